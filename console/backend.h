@@ -1,0 +1,36 @@
+// What presents the console's screen and delivers its input: the real terminal or, in tests,
+// a scripted headless one. The console asks it to present only when it is about to wait.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "console/event.h"
+#include "console/screen.h"
+
+namespace console {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Shows the screen's cells and cursor (a back end sends only what changed).
+  virtual void Present(const Screen& screen) = 0;
+  // Waits for the next event, at most timeoutMs milliseconds when given; nullopt on time-out.
+  // With no time-out it waits until an event arrives (an idle program sleeps here).
+  virtual std::optional<Event> NextEvent(std::optional<int> timeoutMs) = 0;
+  // True when a decoded event is already waiting (no system call needed to learn it).
+  virtual bool EventWaiting() const = 0;
+
+  virtual bool HasColours() const = 0;
+  virtual bool HasMouse() const = 0;
+  virtual void Bell() = 0;
+  // The character the terminal sends for Backspace (termios erase), 8 when unknown.
+  virtual int EraseChar() const { return 8; }
+
+  // Runs fn with the terminal given back to the ordinary line mode (another program runs in
+  // it), then takes the terminal again and repaints everything. Returns fn's result.
+  virtual int RunOutside(const std::function<int()>& fn) { return fn(); }
+};
+
+}  // namespace console

@@ -1,0 +1,26 @@
+// Code page 437 and Unicode: the screen holds code page 437 bytes; terminals, source files and
+// the keyboard speak Unicode (UTF-8).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The glyph of a code page 437 byte (codes below 32 are their PC glyphs: ☺ ☻ ♥ ... ▼).
+char32_t Cp437ToUnicode(std::uint8_t ch);
+// The code page 437 byte of a Unicode character, if it has one. Code points below 128 map to
+// themselves; the PC glyphs of codes 1-31 map back to those codes.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
+
+// UTF-8 text to code page 437 bytes; a character without a byte becomes '?'. This is how the
+// program's own texts, written in UTF-8 source, become screen texts: Cp437("X² from Counts").
+std::string Cp437(std::string_view utf8);
+// Code page 437 bytes to UTF-8 (every byte as its glyph, controls included).
+std::string Utf8FromCp437(std::string_view cp437);
+// Appends the UTF-8 encoding of a code point.
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace console

@@ -1,0 +1,43 @@
+// The three input controls that work directly on the screen: the line editor EditLine, the
+// mouse-aware field EditField and the multi-column pick list PickFromList.
+//
+// Exit codes: a character code (13 Enter, 27 Escape, 9 Tab, 8 Backspace in the first cell, or
+// the character typed into the last cell), a negative scan code for an extended key, or
+// 1000 / 1001 / 1002 for a left / right / middle click and 1003 for a double click (lists).
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+// Edits text (its length is the field width) at (row, col). mode: 1 resumes the previous field,
+// 2 resumes it with the cursor on col, anything else starts a new field; on return mode holds the
+// exit code. trimmed gets the length up to the last non-blank.
+void EditLine(Console& con, std::string& text, int& trimmed, int& mode, bool numbersOnly,
+              bool upperCase, int exitAttr, int editAttr, int row, int col);
+
+// Edits text at (row, col) with the cursor starting on cursorCol. A left click inside the field
+// moves the cursor; any other click ends with 1000-1002 and writes the clicked cell into
+// row and col. cursorCol gets the final cursor column.
+void EditField(Console& con, std::string& text, int& trimmed, int& exitCode, bool numbersOnly,
+               bool upperCase, int exitAttr, int editAttr, int& row, int& col, int& cursorCol);
+
+// Shows items (item k is items[k - 1], all as wide as items[0]) in `columns` columns of
+// rowsShown rows from (topRow, leftCol) with `gap` blank columns between, and lets the user move
+// the current item. A click outside the items writes the clicked cell into topRow and leftCol.
+void PickFromList(Console& con, std::span<const std::string> items, int& current, int& firstShown,
+                  int count, int& exitCode, int normalAttr, int highlightAttr, int rowsShown,
+                  int columns, int gap, int& topRow, int& leftCol);
+
+// Small text and number helpers.
+inline int FirstCode(std::string_view t) {
+  return t.empty() ? -1 : static_cast<unsigned char>(t[0]);
+}
+inline int TextLen(std::string_view t) { return static_cast<int>(t.size()); }
+inline int Larger(int a, int b) { return b > a ? b : a; }
+inline int Smaller(int a, int b) { return b < a ? b : a; }
+
+}  // namespace console
