@@ -117,7 +117,8 @@ LeadingDigits ExactLeadingDigits(std::uint64_t mantissa, int exponent, int wante
   } else {
     const int shift = -exponent;
     const std::uint64_t whole = shift < 64 ? mantissa >> shift : 0;
-    const std::uint64_t fraction = shift < 64 ? mantissa & ((std::uint64_t{1} << shift) - 1) : mantissa;
+    const std::uint64_t fraction =
+        shift < 64 ? mantissa & ((std::uint64_t{1} << shift) - 1) : mantissa;
     if (whole != 0) out.digits = std::to_string(whole);
     out.point = static_cast<int>(out.digits.size());
     BigNumber f(fraction);
@@ -210,7 +211,9 @@ std::string IntegerText(Int value) {
   return (wide < 0 ? "-" : " ") + digits;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -234,8 +237,12 @@ std::string NumberText(double value) {
   return RealText((bits >> 63) != 0, mantissa, exponent, 16, 'D');
 }
 
-std::string NumberText(std::int16_t value) { return IntegerText(value); }
-std::string NumberText(std::int32_t value) { return IntegerText(value); }
+std::string NumberText(std::int16_t value) {
+  return IntegerText(value);
+}
+std::string NumberText(std::int32_t value) {
+  return IntegerText(value);
+}
 
 ScannedNumber ScanNumber(std::string_view text) {
   ScannedNumber out;
@@ -302,9 +309,13 @@ ScannedNumber ScanNumber(std::string_view text) {
   return out;
 }
 
-double ReadNumber(std::string_view text) { return ScanNumber(text).value; }
+double ReadNumber(std::string_view text) {
+  return ScanNumber(text).value;
+}
 
-float ReadSingle(std::string_view text) { return ScanNumber(text).single; }
+float ReadSingle(std::string_view text) {
+  return ScanNumber(text).single;
+}
 
 namespace {
 template <typename Int>
