@@ -8,7 +8,7 @@ namespace console {
 namespace {
 
 constexpr std::size_t kMaxQueuedKeys = 4096;  // a huge paste is cut here, never grows without end
-constexpr int kCell = 8;                       // mouse units per cell in 80 x 25 text mode
+constexpr int kCell = 8;                      // mouse units per cell in 80 x 25 text mode
 
 bool Inside(const HitRecord& r, int row, int col) {
   return row >= r.r1 && row <= r.r2 && col >= r.c1 && col <= r.c2;
@@ -109,7 +109,9 @@ void Console::StuffKeys(std::string_view keys) {
   }
 }
 
-int Console::AltHeld() const { return !keys_.empty() && keys_.front().alt ? -1 : 0; }
+int Console::AltHeld() const {
+  return !keys_.empty() && keys_.front().alt ? -1 : 0;
+}
 
 int Console::MouseInit() {
   mousePresent_ = backend_.HasMouse();

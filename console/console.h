@@ -99,8 +99,8 @@ class Console {
   void MouseReadPixels(int& x, int& y, int& buttons) const;
   void MouseReadCell(int& col, int& row, int& buttons) const;
   void MousePresses(int button, int& state, int& presses, int& x, int& y);
-  void MouseHitArea(std::span<const HitRecord> table, int count, int& row, int& col,
-                    int& button, int& record) const;
+  void MouseHitArea(std::span<const HitRecord> table, int count, int& row, int& col, int& button,
+                    int& record) const;
 
   // Display.
   // 7 (colour VGA) when the back end shows colours, 6 (monochrome) otherwise; fixed once read.

@@ -16,7 +16,9 @@ HeadlessBackend& HeadlessBackend::Type(std::string_view chars) {
   return *this;
 }
 
-HeadlessBackend& HeadlessBackend::Ext(int scanCode) { return Key(ExtendedKey(scanCode)); }
+HeadlessBackend& HeadlessBackend::Ext(int scanCode) {
+  return Key(ExtendedKey(scanCode));
+}
 
 HeadlessBackend& HeadlessBackend::Alt(char letter) {
   return Key(ExtendedKey(AltScanCode(letter)), true);

@@ -18,8 +18,13 @@ bool NumberChar(unsigned char c) {
 class FieldEditor {
  public:
   FieldEditor(Console& con, int row, int firstCol, int width, bool numbersOnly, bool upperCase)
-      : con_(con), row_(row), first_(firstCol), width_(width), numbersOnly_(numbersOnly),
-        upperCase_(upperCase), savedCursor_(con.screen().CursorState()) {}
+      : con_(con),
+        row_(row),
+        first_(firstCol),
+        width_(width),
+        numbersOnly_(numbersOnly),
+        upperCase_(upperCase),
+        savedCursor_(con.screen().CursorState()) {}
 
   // Shows the text in the edit attribute and remembers it for Alt+R.
   void Start(std::string_view text, int editAttr, int cursorCol, bool insert) {
@@ -38,7 +43,8 @@ class FieldEditor {
   // Applies one key; returns true and sets exitCode when the key ends the editing.
   bool HandleKey(const std::string& key, int& exitCode) {
     const int code = KeyCode(key);
-    if (code >= 32 && code != kDeleteChar) return TypeChar(static_cast<unsigned char>(code), exitCode);
+    if (code >= 32 && code != kDeleteChar)
+      return TypeChar(static_cast<unsigned char>(code), exitCode);
     if (code == kBackspace || code == kDeleteChar) return Backspace(exitCode);
     if (code > 0) {
       exitCode = code;
@@ -354,8 +360,8 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
         break;
       }
       if (count == 0 || !MoveInList(-k, count, rowsShown, current, firstShown)) {
-        if (count == 0 && (k == -scan::kUp || k == -scan::kDown || k == -scan::kLeft ||
-                           k == -scan::kRight))
+        if (count == 0 &&
+            (k == -scan::kUp || k == -scan::kDown || k == -scan::kLeft || k == -scan::kRight))
           continue;
         code = k;
         break;

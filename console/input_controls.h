@@ -36,8 +36,14 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
 inline int FirstCode(std::string_view t) {
   return t.empty() ? -1 : static_cast<unsigned char>(t[0]);
 }
-inline int TextLen(std::string_view t) { return static_cast<int>(t.size()); }
-inline int Larger(int a, int b) { return b > a ? b : a; }
-inline int Smaller(int a, int b) { return b < a ? b : a; }
+inline int TextLen(std::string_view t) {
+  return static_cast<int>(t.size());
+}
+inline int Larger(int a, int b) {
+  return b > a ? b : a;
+}
+inline int Smaller(int a, int b) {
+  return b < a ? b : a;
+}
 
 }  // namespace console

@@ -23,11 +23,15 @@ FrameChars FrameFor(int style) {
   return {c, c, c, c, c, c};
 }
 
-bool InGrid(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kColumns; }
+bool InGrid(int row, int col) {
+  return row >= 1 && row <= kRows && col >= 1 && col <= kColumns;
+}
 
 }  // namespace
 
-Screen::Screen() { Clear(); }
+Screen::Screen() {
+  Clear();
+}
 
 void Screen::Clear() {
   cells_.fill(Cell{' ', 7});
@@ -46,7 +50,9 @@ Cell Screen::At(int row, int col) const {
   return cells_[(row - 1) * kColumns + (col - 1)];
 }
 
-std::string Screen::RowText(int row) const { return Text(row, 1, kColumns); }
+std::string Screen::RowText(int row) const {
+  return Text(row, 1, kColumns);
+}
 
 std::string Screen::Text(int row, int c1, int c2) const {
   std::string s;

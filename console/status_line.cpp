@@ -6,7 +6,9 @@ namespace console {
 
 namespace {
 // Rounds to the nearest integer, a half going to the even neighbour.
-int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+int RoundHalfEven(double x) {
+  return static_cast<int>(std::nearbyint(x));
+}
 }  // namespace
 
 void StatusLine::ShowStatus(Screen& screen, std::string& text, int normalColor) {
