@@ -27,7 +27,9 @@ std::string PrinterBytes(char ch) {
 }  // namespace
 
 Console::Console(Backend& backend, Clock& clock, Printer& printer)
-    : backend_(backend), clock_(clock), printer_(printer) {}
+    : backend_(backend), clock_(clock), printer_(printer) {
+  files_.SetKeyDiscarder([this] { FlushKeys(); });
+}
 
 void Console::Present() {
   if (screen_.Version() == presented_) return;

@@ -16,6 +16,7 @@
 
 #include "console/backend.h"
 #include "console/clock.h"
+#include "console/dos_files.h"
 #include "console/event.h"
 #include "console/printer.h"
 #include "console/scheme.h"
@@ -52,6 +53,8 @@ class Console {
   Backend& backend() { return backend_; }
   Printer& printer() { return printer_; }
   EditLineMemory& editLineMemory() { return editLine_; }
+  // The file services; a copy started through them discards the keys typed ahead.
+  DosFiles& files() { return files_; }
   // The colour scheme in force (the shell sets it at start-up from DisplayKind).
   ColorScheme& scheme() { return scheme_; }
   const ColorScheme& scheme() const { return scheme_; }
@@ -137,6 +140,7 @@ class Console {
   EditLineMemory editLine_;
   ColorScheme scheme_;
   StatusLine status_;
+  DosFiles files_;
 
   bool mousePresent_ = false;
   int mouseShowCount_ = -1;  // shown when >= 0, as the mouse driver counts
