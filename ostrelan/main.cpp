@@ -4,7 +4,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
 #include "ostrelan/title.h"
@@ -17,9 +16,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ostrelan: %s\n", error.c_str());
     return 1;
   }
-  auto printer = console::MakePrinter(argc, argv);
+  console::PrinterDestination printer(console::ChoosePrinterDestination(argc, argv));
   console::SteadyClock clock;
-  console::Console con(*backend, clock, *printer);
+  console::Console con(*backend, clock, printer);
   try {
     ostrelan::ShowTitle(con);
     con.WaitKey();
