@@ -1,0 +1,117 @@
+// File services that never stop the program: each one records its outcome in one shared error
+// number (0 = no error), which callers test with DosFailed and turn into a message with
+// DosErrorText. Every service resets the number when it starts, so it always describes the last
+// service called.
+//
+// Names are texts of 1 to 64 characters; letter case does not matter: a name that does not exist
+// as typed finds the entry of its directory whose name is the same without regard to case.
+// Patterns hold "?" and "*" and match names the way DOS matches 8.3 names, with the name and the
+// extension (the part after the last dot) of any length.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace console {
+
+// The text of an error number; numbers of 128 and more count as 127, and every number without a
+// text of its own (0 and negative numbers too) gives "Undefined error".
+std::string DosErrorText(int number);
+
+// The error number for a system errno value (ENOENT gives 53; callers that know a directory on
+// the way is missing use 76).
+int DosErrorFromErrno(int err);
+
+// True when the name holds "?" or "*".
+bool HasWildcards(std::string_view name);
+
+// Whether one directory entry name matches a pattern without directory part. Name and pattern
+// are split at their last dot into a name field and an extension field; in each field "?" matches
+// any one character or the end of the field, "*" matches the rest of the field, other characters
+// match without regard to case, and the name's field may not be longer than the pattern's.
+// So "*.OL" matches "study one.ol" but not "data.old", and "*.*" matches every name.
+bool DosNameMatches(std::string_view pattern, std::string_view name);
+
+// The path under which a name is found on disk: the name as typed when it exists; otherwise each
+// component that does not exist as typed is replaced by the entry of its directory with the same
+// name without regard to case (the first in byte order when there are several); a component
+// without such an entry, and everything after it, stay as typed.
+std::string ResolveFileName(std::string_view name);
+
+class DosFiles {
+ public:
+  // discardTypedKeys, when given, is called as a copy starts, to drop keys typed ahead.
+  explicit DosFiles(std::function<void()> discardTypedKeys = {});
+  ~DosFiles();  // closes every handle still open
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+
+  void SetKeyDiscarder(std::function<void()> discardTypedKeys) {
+    discardTypedKeys_ = std::move(discardTypedKeys);
+  }
+
+  // -1 when a regular file matches the name or pattern, else 0. No match sets no error; a missing
+  // directory gives 76, an unreadable one 75, a bad name 64.
+  int FileExists(std::string_view name);
+  // The number of regular files matching the pattern; 0 when none match or the search fails.
+  int CountFiles(std::string_view pattern);
+  // items[0] holds the pattern; the matching names, in case-insensitive order, go into items 1, 2,
+  // ..., each left-aligned and padded with blanks to 12 characters (a longer name is written
+  // whole). An element shorter than 12 characters stops the listing with error 83, and so does
+  // running out of elements.
+  void ListFiles(std::span<std::string> items);
+  // 'C' (67): there are no drive letters here.
+  int CurrentDrive();
+  // The current directory as the system gives it ("/" at the root), for an empty drive text or
+  // one starting with C or c; any other drive gives 77 and an empty text, as does a failure.
+  std::string CurrentDirectory(std::string_view drive);
+  // Major version × 100 + minor version of the services offered.
+  int DosVersion();
+  // Copies source to a new or truncated destination in chunks of the buffer's size (the buffer
+  // must hold more than 64 characters, else 83 at stage 0). Returns the stage reached: 1 source
+  // opened, 2 destination reached (success is told by DosFailed). A failed write deletes the
+  // unfinished destination; the destination gets the source's modification time.
+  int CopyFile(std::string_view source, std::string_view destination, std::string& buffer);
+  // Opens a regular file for reading; returns its handle (5 or more), or -1 on failure.
+  int FileOpen(std::string_view name);
+  // Closes a handle; handles 0-4 and handles not open give 52.
+  void FileClose(int handle);
+  // Reads up to buffer.size() bytes into the buffer and returns the line: the bytes before the
+  // first carriage return, the file then positioned just after the character that follows the
+  // carriage return. Without a carriage return the line is all that was read, with 83 when that
+  // filled the buffer. A final Ctrl-Z is dropped. Empty buffer 83; nothing left to read 62.
+  std::string FileReadLine(int handle, std::string& buffer);
+  // -1 at the end of the file (or on a read error), else 0; the position is unchanged.
+  int FileAtEnd(int handle);
+  // Moves to a byte position counted from 0 at the start of the file.
+  void FileSeek(int handle, std::int64_t position);
+  // The file's length in bytes, -1 on failure; the position is unchanged.
+  std::int64_t FileSize(int handle);
+
+  int DosFailed() const { return error_ != 0 ? -1 : 0; }
+  int DosErrorNumber() const { return error_; }
+  void SetDosErrorNumber(int number) { error_ = static_cast<std::int16_t>(number); }
+
+ private:
+  // The system descriptor behind a handle, or -1 (and error 52) when the handle is not open.
+  int Descriptor(int handle);
+  // Sets the error for a failed call on path with errno err (ENOENT refined to 76).
+  void FailPath(int err, const std::string& path);
+  void Fail(int number) { error_ = static_cast<std::int16_t>(number); }
+  // The regular files matching a pattern, sorted; sets the error when the search fails.
+  std::vector<std::string> Matches(std::string_view pattern);
+  bool NameIsBad(std::string_view name);
+  int CreateDestination(const std::string& path);
+  bool CopyBytes(int in, int out, std::string& buffer);
+
+  std::int16_t error_ = 0;
+  std::vector<int> descriptors_;  // descriptors_[handle - kFirstHandle], -1 when free
+  std::function<void()> discardTypedKeys_;
+};
+
+}  // namespace console
