@@ -15,17 +15,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "dialogma/help_file.h"
 
 namespace dialogma {
 
 inline constexpr std::string_view kHelpFileName = "Ostrelan.HLP";
-
-// A calendar date for the print-outs' heading.
-struct CalendarDate {
-  int year = 2000;
-  int month = 1;
-  int day = 1;
-};
 
 // Today's date in local time.
 CalendarDate LocalDate();

@@ -30,10 +30,10 @@ inline constexpr std::string_view kHelpFileMissing = "No Help because Ostrelan.H
 // Every topic the program asks for: the shell's Help menu and Insert heading, the data table
 // (its introduction and F1), and the "< Help >" buttons of the dialogs.
 inline constexpr std::array<std::string_view, 23> kProgramHelpTopics = {
-    "Insert",     "KeyHelp",   "Welcome", "QuickTip1",   "SavingData", "Meta-Analysis",
-    "Method1",    "Method2",   "Definition", "Heirarchy", "Scope",     "Why Do It?",
-    "About",      "IntroScreen", "YNCH",  "PairedBox",   "MeanBox",    "MeanDiffBox",
-    "NBox",       "ChiBox",    "FOpen",   "TOpen",       "FSaveAs"};
+    "Insert",  "KeyHelp",     "Welcome",    "QuickTip1", "SavingData", "Meta-Analysis",
+    "Method1", "Method2",     "Definition", "Heirarchy", "Scope",      "Why Do It?",
+    "About",   "IntroScreen", "YNCH",       "PairedBox", "MeanBox",    "MeanDiffBox",
+    "NBox",    "ChiBox",      "FOpen",      "TOpen",     "FSaveAs"};
 
 using HelpTopicLines = std::array<std::string, kHelpTopicLines>;
 
@@ -61,8 +61,7 @@ std::string SafeHelpDisplayLine(std::string_view line);
 
 // Reads one line (up to LF, a CR before it dropped) from in. At most maxKept bytes are kept;
 // `whole` tells whether the line fitted. False at the end of the input with nothing read.
-bool ReadHelpFileLine(std::istream& in, std::string& line, bool& whole,
-                      std::size_t maxKept = 4096);
+bool ReadHelpFileLine(std::istream& in, std::string& line, bool& whole, std::size_t maxKept = 4096);
 
 // Searches the first kHelpNameLineLimit lines of the help file for the line equal to the topic
 // (whole and case-sensitive, after unscrambling) and returns its 16 display lines, unscrambled
