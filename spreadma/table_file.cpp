@@ -408,6 +408,7 @@ FileResult SaveTableFile(const TableData& data, const std::string& path) {
   const std::string target = console::ResolveFileName(path);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return Failure(kErrorAccessDenied);
   // A plain overwrite of a write-protected file would fail; the rename must not get round it.
   if (exists && ::access(target.c_str(), W_OK) != 0) return ErrnoFailure(errno, target);
   std::string temporary;

@@ -21,6 +21,7 @@ inline constexpr int kErrorOverflow = 6;         // a number too large for its d
 inline constexpr int kErrorNotANumber = 13;      // an item that is not a number
 inline constexpr int kErrorInputPastEnd = 62;    // the file ends before the table does
 inline constexpr int kErrorBadFileName = 64;     // an empty name
+inline constexpr int kErrorAccessDenied = 75;    // a directory or write-protected file
 inline constexpr int kErrorPathNotFound = 76;    // a directory on the way is missing
 inline constexpr int kErrorBadColumnCount = 82;  // "Invalid parameter": an absurd column count
 inline constexpr int kMaximumFileColumns = 255;  // column counts from 1 to this are read
