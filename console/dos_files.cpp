@@ -51,9 +51,10 @@ struct ErrnoNumber {
 };
 
 constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},  {EISDIR, 75}, {EROFS, 70},
-    {ENOSPC, 61}, {EDQUOT, 61},  {EMFILE, 78}, {ENFILE, 78}, {EBADF, 52},  {EXDEV, 74},
-    {EIO, 57},    {ENXIO, 68},   {ENODEV, 68}, {ENOMEM, 7},  {EINVAL, 82}, {ENAMETOOLONG, 64},
+    {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},        {EISDIR, 75},
+    {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61}, {EFBIG, 61},        {EMFILE, 78},
+    {ENFILE, 78}, {EBADF, 52},   {EXDEV, 74},  {EIO, 57},          {ENXIO, 68},
+    {ENODEV, 68}, {ENOMEM, 7},   {EINVAL, 82}, {ENAMETOOLONG, 64},
 };
 
 char FoldCase(char c) {
@@ -379,6 +380,26 @@ bool DosFiles::CopyBytes(int in, int out, std::string& buffer) {
   }
 }
 
+// Creates the destination and fills it from in; a copy that failed half-way is deleted (devices
+// such as printers are only written, never deleted). The destination gets the source's times.
+void DosFiles::WriteCopy(int in, const struct stat& inStat, const std::string& to,
+                         std::string& buffer) {
+  int out = CreateDestination(to);
+  if (out < 0) return;
+  struct stat outStat;
+  bool regular = fstat(out, &outStat) == 0 && S_ISREG(outStat.st_mode);
+  bool copied = CopyBytes(in, out, buffer);
+  if (copied && regular) {
+    const struct timespec times[2] = {inStat.st_atim, inStat.st_mtim};
+    futimens(out, times);
+  }
+  if (close(out) != 0 && copied) {
+    Fail(DosErrorFromErrno(errno));
+    copied = false;
+  }
+  if (!copied && regular) unlink(to.c_str());
+}
+
 int DosFiles::CopyFile(std::string_view source, std::string_view destination, std::string& buffer) {
   error_ = 0;
   if (discardTypedKeys_) discardTypedKeys_();
@@ -411,20 +432,7 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
     close(in);
     return 2;
   }
-  int out = CreateDestination(to);
-  if (out >= 0) {
-    bool regular = fstat(out, &toStat) == 0 && S_ISREG(toStat.st_mode);
-    bool copied = CopyBytes(in, out, buffer);
-    if (copied && regular) {
-      const struct timespec times[2] = {inStat.st_atim, inStat.st_mtim};
-      futimens(out, times);
-    }
-    if (close(out) != 0 && copied) {
-      Fail(DosErrorFromErrno(errno));
-      copied = false;
-    }
-    if (!copied && regular) unlink(to.c_str());  // never leave a half-made copy
-  }
+  WriteCopy(in, inStat, to, buffer);
   close(in);
   return 2;
 }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct stat;
+
 namespace console {
 
 // The text of an error number; numbers of 128 and more count as 127, and every number without a
@@ -108,6 +110,7 @@ class DosFiles {
   bool NameIsBad(std::string_view name);
   int CreateDestination(const std::string& path);
   bool CopyBytes(int in, int out, std::string& buffer);
+  void WriteCopy(int in, const struct stat& inStat, const std::string& to, std::string& buffer);
 
   std::int16_t error_ = 0;
   std::vector<int> descriptors_;  // descriptors_[handle - kFirstHandle], -1 when free

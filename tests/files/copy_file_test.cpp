@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -100,6 +102,25 @@ TEST(CopyFile, FullDiskGivesDiskFullAndLeavesTheDevice) {
   EXPECT_EQ(dos.CopyFile("src.ol", "/dev/full", buffer), 2);
   EXPECT_EQ(dos.DosErrorNumber(), 61);
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // only unfinished files are deleted
+}
+
+TEST(CopyFile, CopyCutShortIsDeleted) {
+  TempDir dir;
+  WriteFile("src.ol", std::string(5000, 'x'));
+  // A file size limit stands in for a disk that fills up during the copy.
+  int error = files_test::RunInChild(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = {2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        DosFiles dos;
+        std::string buffer(1024, ' ');
+        dos.CopyFile("src.ol", "dst.ol", buffer);
+        return dos.DosErrorNumber();
+      },
+      false);
+  EXPECT_EQ(error, 61);
+  EXPECT_FALSE(std::filesystem::exists("dst.ol"));
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ TEST(DosErrorFromErrno, SystemErrorsMapOntoTheNumbers) {
     int err;
     int number;
   } cases[] = {
-      {0, 127},     {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},
-      {EROFS, 70},  {ENOSPC, 61}, {EDQUOT, 61},  {EMFILE, 78}, {ENFILE, 78},
-      {EBADF, 52},  {EXDEV, 74},  {EIO, 57},     {EISDIR, 75}, {ENAMETOOLONG, 64},
-      {EINVAL, 82}, {ENOMEM, 7},  {ENXIO, 68},   {ELOOP, 127}, {EAGAIN, 127},
+      {0, 127},     {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75},       {EPERM, 75},  {EROFS, 70},
+      {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},   {EMFILE, 78},       {ENFILE, 78}, {EBADF, 52},
+      {EXDEV, 74},  {EIO, 57},    {EISDIR, 75},  {ENAMETOOLONG, 64}, {EINVAL, 82}, {ENOMEM, 7},
+      {ENXIO, 68},  {ELOOP, 127}, {EAGAIN, 127},
   };
   for (const auto& c : cases) EXPECT_EQ(console::DosErrorFromErrno(c.err), c.number) << c.err;
 }

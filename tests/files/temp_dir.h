@@ -52,18 +52,22 @@ inline std::string ReadFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs check as the user nobody when the tests run as root (in a child process), else directly.
-// The check's result must lie in 0..255.
-inline int RunUnprivileged(const std::function<int()>& check) {
-  if (geteuid() != 0) return check();
+// Runs check in a child process (as the user nobody when dropRoot and the tests run as root) and
+// gives its result, which must lie in 0..255.
+inline int RunInChild(const std::function<int()>& check, bool dropRoot) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(255);
+    if (dropRoot && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(255);
     _exit(check());
   }
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+
+// Runs check without root's privileges (permission errors cannot be provoked as root).
+inline int RunUnprivileged(const std::function<int()>& check) {
+  return geteuid() == 0 ? RunInChild(check, true) : check();
 }
 
 }  // namespace files_test
