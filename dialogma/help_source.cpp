@@ -71,16 +71,18 @@ std::string Builder::TrimRight(std::string_view s) {
 }
 
 std::optional<std::string> Builder::ScreenText(const SourceLine& line, std::string_view utf8) {
-  std::string text = console::Cp437(utf8);
-  if (console::Utf8FromCp437(text) != utf8) {
-    Error(line.number, "a character has no code page 437 form");
+  const auto isControl = [](char c) {
+    const unsigned code = static_cast<unsigned char>(c);
+    return code < 32 || code == 127;
+  };
+  if (std::any_of(utf8.begin(), utf8.end(), isControl)) {
+    Error(line.number, "control character (a tab?) in the line");
     return std::nullopt;
   }
-  if (std::any_of(text.begin(), text.end(), [](char c) {
-        const unsigned code = static_cast<unsigned char>(c);
-        return code < 32 || code == 127;
-      })) {
-    Error(line.number, "control character (a tab?) in the line");
+  std::string text = console::Cp437(utf8);
+  // Characters that map onto the PC glyphs of control codes count as controls too.
+  if (console::Utf8FromCp437(text) != utf8 || std::any_of(text.begin(), text.end(), isControl)) {
+    Error(line.number, "a character has no code page 437 form");
     return std::nullopt;
   }
   return text;
