@@ -34,7 +34,7 @@ HelpTopicLines TopicOrMessage(std::string_view topic, const HelpConfig& config) 
   const std::optional<fs::path> path = FindHelpFile(config);
   std::ifstream in;
   if (path) in.open(*path, std::ios::binary);
-  if (!in) {
+  if (!in.is_open()) {
     lines[2] = std::string(kHelpFileMissing);
     return lines;
   }

@@ -19,6 +19,7 @@ constexpr dialogma::CalendarDate kToday{2024, 3, 7};
 struct HelpScreen {
   explicit HelpScreen(console::Printer* printerOverride = nullptr)
       : con(backend, clock, printerOverride ? *printerOverride : printer) {
+    con.MouseInit();
     config.directories = {dir.path()};
     config.today = [] { return kToday; };
   }
@@ -128,7 +129,12 @@ TEST(HelpViewer, DamagedHelpFileKeepsTheBoxOnTheScreen) {
 void CloseWith(HelpScreen& h, const std::function<void(console::HeadlessBackend&)>& script) {
   const auto before = h.con.screen().Cells();
   script(h.backend);
-  dialogma::ShowHelp(h.con, "Scope", h.config);
+  try {
+    dialogma::ShowHelp(h.con, "Scope", h.config);
+  } catch (const ScriptEnded&) {
+    ADD_FAILURE() << "the box stayed open:\n" << h.Row(2) << "\n" << h.Row(21);
+    return;
+  }
   EXPECT_EQ(h.con.screen().Cells(), before);
   EXPECT_EQ(h.con.screen().CursorState().row, 1);
   EXPECT_EQ(h.con.screen().CursorState().col, 2);
