@@ -1,0 +1,92 @@
+// The real terminal back end: presents the cell screen on the terminal and reads its input
+// through the program's own decoder, sleeping in poll() until a byte, a signal or a time-out.
+//
+// A terminal smaller than 80 x 25 shows a centred request to enlarge it; the program's screen
+// comes back unchanged when it is large enough again (keys and mouse are not taken meanwhile).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+#include "console/terminal_decoder.h"
+#include "console/terminal_output.h"
+#include "console/terminal_session.h"
+
+namespace console {
+
+struct TerminalOptions {
+  int escapeDelayMs = -1;  // -1: $ESCDELAY, or 50
+  bool monochrome = false;
+};
+
+class TerminalBackend final : public Backend {
+ public:
+  void Present(const Screen& screen) override;
+  std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
+  bool EventWaiting() const override { return !ready_.empty(); }
+  bool HasColours() const override { return colours_; }
+  bool HasMouse() const override { return mouse_; }
+  void Bell() override;
+  int EraseChar() const override { return session_->EraseChar(); }
+  int RunOutside(const std::function<int()>& fn) override;
+
+  // Bytes sent to the terminal so far (for measuring the output).
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+  int EscapeDelayMs() const { return escapeDelayMs_; }
+  bool TooSmall() const { return tooSmall_; }
+
+ private:
+  friend std::unique_ptr<TerminalBackend> OpenTerminalBackendOn(int, int, const TerminalOptions&,
+                                                                std::string&);
+  using TimePoint = std::chrono::steady_clock::time_point;
+  struct Frame {
+    CellGrid cells;
+    Cursor cursor;
+  };
+  TerminalBackend(std::unique_ptr<TerminalSession> session, DecoderSettings decoder,
+                  OutputOptions output, int escapeDelayMs);
+
+  void Write(std::string_view bytes);
+  void Enqueue(Event e);
+  void ReadInput();
+  void HandleSignals();
+  void CheckSize();
+  void Repaint();
+  int PartialWaitMs() const;
+
+  std::unique_ptr<TerminalSession> session_;
+  InputDecoder decoder_;
+  FrameWriter writer_;
+  int escapeDelayMs_;
+  bool colours_ = true;
+  bool mouse_ = true;
+
+  std::string pending_;  // bytes read that do not make an event yet
+  TimePoint pendingSince_{};
+  std::deque<Event> ready_;
+  bool inputClosed_ = false;
+  bool outside_ = false;
+
+  std::optional<Frame> last_;  // the screen as last presented
+  bool tooSmall_ = false;
+  int rows_ = 0, cols_ = 0;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+// Takes the terminal (the session object) and returns the back end, or nullptr with a message
+// in error when standard input/output is not a terminal or the terminal cannot be set up.
+std::unique_ptr<Backend> OpenTerminalBackend(const TerminalOptions& options, std::string& error);
+// The same on the given terminal descriptors.
+std::unique_ptr<TerminalBackend> OpenTerminalBackendOn(int inFd, int outFd,
+                                                       const TerminalOptions& options,
+                                                       std::string& error);
+// The escape delay: the option when it is 0 or more, else a valid $ESCDELAY (0-10000 ms), else
+// 50 ms.
+int EscapeDelayFrom(int option, const char* environment);
+
+}  // namespace console

@@ -1,0 +1,304 @@
+// The real back end and its session on a pseudo-terminal inside the test process.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+
+#include "console/screen.h"
+#include "console/terminal_backend.h"
+#include "vt_model.h"
+
+namespace console {
+namespace {
+
+// A pseudo-terminal: the test holds the master side, the back end gets the slave.
+class Pty {
+ public:
+  explicit Pty(int rows = 25, int cols = 80) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    grantpt(master_);
+    unlockpt(master_);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave_, 0);
+    Resize(rows, cols);
+  }
+  ~Pty() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  int slave() const { return slave_; }
+  void Resize(int rows, int cols) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Reads what the back end wrote until `done` holds for all of it (or 5 s pass).
+  std::string ReadUntil(const std::function<bool(const std::string&)>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done(out_) && std::chrono::steady_clock::now() < end) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[8192];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) out_.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    return out_;
+  }
+  std::string ReadUntilContains(std::string_view s) {
+    return ReadUntil([&](const std::string& o) { return o.find(s) != std::string::npos; });
+  }
+  void CloseMaster() {
+    close(master_);
+    master_ = -1;
+  }
+  termios Modes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string out_;
+};
+
+class BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+  }
+  std::unique_ptr<TerminalBackend> Open(Pty& pty, TerminalOptions options = {}) {
+    if (options.escapeDelayMs < 0) options.escapeDelayMs = 30;
+    std::string error;
+    auto b = OpenTerminalBackendOn(pty.slave(), pty.slave(), options, error);
+    EXPECT_TRUE(b) << error;
+    return b;
+  }
+  static std::optional<Event> Next(TerminalBackend& b, int ms = 2000) { return b.NextEvent(ms); }
+};
+
+TEST_F(BackendTest, RefusesWhatIsNotATerminal) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::string error;
+  EXPECT_EQ(OpenTerminalBackendOn(fds[0], fds[1], {}, error), nullptr);
+  EXPECT_NE(error.find("terminal"), std::string::npos);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST_F(BackendTest, OnlyOneSessionAtATime) {
+  Pty a, b;
+  auto first = Open(a);
+  std::string error;
+  EXPECT_EQ(OpenTerminalBackendOn(b.slave(), b.slave(), {}, error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(BackendTest, TakesTheTerminalAndGivesItBackAsItWas) {
+  Pty pty;
+  const termios before = pty.Modes();
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    auto b = Open(pty);
+    pty.ReadUntilContains(TerminalSession::EnableSequence());
+    const termios raw = pty.Modes();
+    EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
+  }
+  const std::string out = pty.ReadUntilContains("\x1b[?1049l");
+  testvt::TerminalModel m;
+  m.Feed(out);
+  for (int mode : {1049, 1002, 1006, 1036, 2004}) EXPECT_FALSE(m.Mode(mode)) << mode;
+  EXPECT_TRUE(m.Mode(7)) << "autowrap back on";
+  EXPECT_TRUE(m.CursorVisible());
+  const termios after = pty.Modes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST_F(BackendTest, DecodesWhatTheTerminalSends) {
+  Pty pty;
+  auto b = Open(pty);
+  pty.Type("\x1b[Aa\x1b[<0;10;5M\x1b[<0;10;5m\r");
+  const std::vector<Event> want = {Event::Key(ExtendedKey(scan::kUp)), Event::Key("a"),
+                                   Event::Mouse(MouseAction::Press, 1, 5, 10),
+                                   Event::Mouse(MouseAction::Release, 1, 5, 10), Event::Key("\r")};
+  for (const Event& w : want) {
+    auto e = Next(*b);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, w);
+  }
+  EXPECT_FALSE(b->EventWaiting());
+  EXPECT_FALSE(b->NextEvent(20)) << "nothing more: a time-out";
+}
+
+TEST_F(BackendTest, EscapeTimerMakesEscapeOrAlt) {
+  Pty pty;
+  TerminalOptions o;
+  o.escapeDelayMs = 40;
+  auto b = Open(pty, o);
+  EXPECT_EQ(b->EscapeDelayMs(), 40);
+  const auto start = std::chrono::steady_clock::now();
+  pty.Type("\x1b");
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Key("\x1b"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+
+  pty.Type(
+      "\x1b"
+      "f");
+  e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Key(ExtendedKey(AltScanCode('f')), true));
+}
+
+TEST_F(BackendTest, EscapeDelayComesFromOptionEnvironmentOrDefault) {
+  EXPECT_EQ(EscapeDelayFrom(10, "200"), 10);
+  EXPECT_EQ(EscapeDelayFrom(-1, "200"), 200);
+  EXPECT_EQ(EscapeDelayFrom(-1, nullptr), 50);
+  EXPECT_EQ(EscapeDelayFrom(-1, "fast"), 50);
+  EXPECT_EQ(EscapeDelayFrom(-1, "-5"), 50);
+  EXPECT_EQ(EscapeDelayFrom(-1, "99999"), 50);
+}
+
+TEST_F(BackendTest, PresentSendsOnlyWhatChanged) {
+  Pty pty;
+  auto b = Open(pty);
+  Screen s;
+  s.Clear();
+  s.WriteTextAt("Ostrelan", 12, 36, 0x1F);
+  s.ShowCursor(false);
+  b->Present(s);
+  const std::uint64_t full = b->BytesWritten();
+  s.WriteTextAt("X", 1, 1, 0x1F);
+  b->Present(s);
+  EXPECT_LT(b->BytesWritten() - full, 40u);
+  const std::string out = pty.ReadUntilContains("X");
+  testvt::TerminalModel m;
+  m.Feed(out);
+  EXPECT_EQ(m.Text(12, 36, 43), "Ostrelan");
+  EXPECT_EQ(m.At(12, 36).rendition, RenditionOf(0x1F, ColourMode::Colours16));
+  EXPECT_EQ(m.Text(1, 1, 1), "X");
+}
+
+TEST_F(BackendTest, ColoursFollowNoColourAndTheOption) {
+  Pty pty;
+  {
+    auto b = Open(pty);
+    EXPECT_TRUE(b->HasColours());
+    EXPECT_TRUE(b->HasMouse());
+  }
+  {
+    TerminalOptions o;
+    o.monochrome = true;
+    EXPECT_FALSE(Open(pty, o)->HasColours());
+  }
+  setenv("NO_COLOR", "1", 1);
+  EXPECT_FALSE(Open(pty)->HasColours());
+  setenv("NO_COLOR", "", 1);
+  EXPECT_TRUE(Open(pty)->HasColours()) << "an empty NO_COLOR does not count";
+  unsetenv("NO_COLOR");
+}
+
+TEST_F(BackendTest, EraseCharacterIsBackspace) {
+  Pty pty;
+  termios t = pty.Modes();
+  t.c_cc[VERASE] = 0x15;
+  tcsetattr(pty.slave(), TCSANOW, &t);
+  auto b = Open(pty);
+  EXPECT_EQ(b->EraseChar(), 0x15);
+  pty.Type("\x15");
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Key("\b"));
+}
+
+TEST_F(BackendTest, TerminationSignalBecomesQuit) {
+  Pty pty;
+  auto b = Open(pty);
+  for (int sig : {SIGTERM, SIGHUP}) {
+    raise(sig);
+    auto e = Next(*b);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(*e, Event::Quit(sig));
+  }
+}
+
+TEST_F(BackendTest, TooSmallTerminalAsksToEnlargeAndResumesUnchanged) {
+  Pty pty(20, 60);
+  auto b = Open(pty);
+  EXPECT_TRUE(b->TooSmall());
+  pty.ReadUntilContains("Please enlarge");
+  Screen s;
+  s.Clear();
+  s.WriteTextAt("kept", 5, 5, 0x1F);
+  b->Present(s);  // not shown while too small
+  pty.Type("q");
+  EXPECT_FALSE(b->NextEvent(100)) << "keys are not taken while the screen cannot be seen";
+
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, Event::Type::Resize);
+  EXPECT_FALSE(b->TooSmall());
+  const std::string out = pty.ReadUntilContains("kept");
+  testvt::TerminalModel m;
+  m.Feed(out.substr(out.rfind("\x1b[2J")));
+  EXPECT_EQ(m.Text(5, 5, 8), "kept");
+}
+
+TEST_F(BackendTest, RunOutsideGivesTheTerminalBackAndTakesItAgain) {
+  Pty pty;
+  auto b = Open(pty);
+  Screen s;
+  s.Clear();
+  s.WriteTextAt("again", 2, 2, 0x07);
+  b->Present(s);
+  tcflag_t insideLflag = 0;
+  const int r = b->RunOutside([&] {
+    insideLflag = pty.Modes().c_lflag;
+    return 7;
+  });
+  EXPECT_EQ(r, 7);
+  EXPECT_TRUE(insideLflag & ICANON);
+  EXPECT_TRUE(insideLflag & ECHO);
+  EXPECT_FALSE(pty.Modes().c_lflag & ICANON);
+  const std::string out = pty.ReadUntil([](const std::string& o) {
+    const auto back = o.rfind("\x1b[?1049h");
+    return back != std::string::npos && o.find("again", back) != std::string::npos;
+  });
+  EXPECT_NE(out.find("again", out.rfind("\x1b[?1049h")), std::string::npos) << "repainted";
+}
+
+TEST_F(BackendTest, TerminalGoneIsAHangUpOnceAndNoBusyWait) {
+  Pty pty;
+  auto b = Open(pty);
+  pty.CloseMaster();
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Quit(SIGHUP));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(b->NextEvent(30));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+}  // namespace
+}  // namespace console
