@@ -1,0 +1,38 @@
+// The bisection that finds the t of a one-tailed probability. TFromP runs it; it is offered
+// here on its own so that its two ways of deciding each step can be compared.
+#pragma once
+
+#include <cstdint>
+
+#include "spreadma/stats/progress.h"
+
+namespace stats {
+
+// How each step's tail probability is evaluated.
+enum class TailForm : std::uint8_t {
+  kFast,    // UpperTail
+  kSeries,  // SeriesUpperTail, term by term
+};
+
+struct TSearchResult {
+  float t = 0.0f;          // the last midpoint
+  std::int16_t steps = 0;  // steps counted (and shown)
+  int evaluations = 0;     // tail probabilities actually evaluated
+};
+
+inline constexpr float kLowestT = 0.001f;
+inline constexpr float kHighestT = 200000.0f;
+inline constexpr std::int16_t kMaxSearchSteps = 100;
+
+// Bisects [0.001, 200000] for the t whose tail probability at n whole degrees of freedom
+// (n >= 1) is pa (0 <= pa < 0.5): midpoints are singles, and a step is accepted when the
+// single-precision ratio tail(mid) / pa lies strictly between 0.99999 and 1.00001. The search
+// also ends when the midpoint no longer changes or after kMaxSearchSteps steps; the result is
+// the last midpoint. A pa of 0 drives t to the upper bound without dividing by it.
+// With guided set, steps whose outcome is already certain (because a tail evaluated nearer to
+// the answer decides them, the ratio being monotone in t) are not evaluated again; the
+// midpoints, the steps and the result are those of the unguided search.
+// Each step's number is written to the step counter through reporter when it is not null.
+TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* reporter);
+
+}  // namespace stats

@@ -1,0 +1,161 @@
+#include "spreadma/stats/tail.h"
+
+#include <boost/math/special_functions/beta.hpp>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace stats {
+
+namespace {
+
+// The series' factor for odd n, 1 - 0.36338023, compared with the exact 2/pi.
+constexpr double kOddFactor = 1.0 - 0.36338023;
+constexpr double kOddScale = kOddFactor * std::numbers::pi / 2.0;  // slightly below 1
+
+using BetaPolicy = boost::math::policies::policy<
+    boost::math::policies::promote_double<false>,
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+
+// The products of the series' factors a / b, term k of each parity: for even n
+// 1, 1/2, 1*3/(2*4), ...; for odd n 1, 2/3, 2*4/(3*5), ...
+struct Coefficients {
+  std::vector<double> even;
+  std::vector<double> odd;
+};
+
+const Coefficients& SeriesCoefficients() {
+  static const Coefficients table = [] {
+    Coefficients c;
+    const auto count = static_cast<std::size_t>(kSeriesDfLimit / 2) + 1;
+    c.even.resize(count);
+    c.odd.resize(count);
+    c.even[0] = 1.0;
+    c.odd[0] = 1.0;
+    for (std::size_t k = 1; k < count; ++k) {
+      const double twice = 2.0 * static_cast<double>(k);
+      c.even[k] = c.even[k - 1] * (twice - 1.0) / twice;
+      c.odd[k] = c.odd[k - 1] * twice / (twice + 1.0);
+    }
+    return c;
+  }();
+  return table;
+}
+
+// Sum of u[k] x^k for k = 0 .. last, with four independent partial sums.
+double Polynomial(const double* u, long last, double x) {
+  double acc0 = 0, acc1 = 0, acc2 = 0, acc3 = 0;
+  const double x2 = x * x;
+  const double x4 = x2 * x2;
+  double p0 = 1.0, p1 = x, p2 = x2, p3 = x2 * x;
+  long k = 0;
+  for (; k + 3 <= last; k += 4) {
+    acc0 += u[k] * p0;
+    acc1 += u[k + 1] * p1;
+    acc2 += u[k + 2] * p2;
+    acc3 += u[k + 3] * p3;
+    p0 *= x4;
+    p1 *= x4;
+    p2 *= x4;
+    p3 *= x4;
+  }
+  double rest = 0.0;
+  for (double p = p0; k <= last; ++k, p *= x) rest += u[k] * p;
+  return ((acc0 + acc1) + (acc2 + acc3)) + rest;
+}
+
+// The series with its coefficients taken from the table (n <= kSeriesDfLimit).
+double CoefficientSeries(double T, double n) {
+  const double theta = std::atan(T / std::sqrt(n));
+  const double s = std::sin(theta);
+  const double c = std::cos(theta);
+  const auto whole = static_cast<long>(n);
+  const Coefficients& table = SeriesCoefficients();
+  double S;
+  if (whole % 2 == 1) {
+    S = theta;
+    if (whole > 1) S += s * c * Polynomial(table.odd.data(), (whole - 3) / 2, c * c);
+    S *= kOddFactor;
+  } else {
+    S = s * Polynomial(table.even.data(), (whole - 2) / 2, c * c);
+  }
+  const double h = (S + 1.0) * 0.5;
+  return 1.0 - h;
+}
+
+// The exact upper tail through the regularized incomplete beta function, plus the rounding
+// the series' odd-n factor brings: series = (1 - scale) / 2 + scale * exact.
+double BetaTail(double T, double n) {
+  double exact = 0.0;
+  if (std::isfinite(T)) {
+    const double T2 = T * T;
+    const double y = T2 / (n + T2);
+    const double x = n / (n + T2);
+    exact = y < 0.5 ? 0.5 * boost::math::ibetac(0.5, n / 2.0, y, BetaPolicy())
+                    : 0.5 * boost::math::ibeta(n / 2.0, 0.5, x, BetaPolicy());
+  }
+  if (std::fmod(n, 2.0) == 1.0) return 0.5 * (1.0 - kOddScale) + kOddScale * exact;
+  return exact;
+}
+
+}  // namespace
+
+double RoundDf(double df) {
+  const double low = std::floor(df);
+  const double fraction = df - low;
+  if (fraction > 0.5) return low + 1.0;
+  if (fraction < 0.5) return low;
+  return std::fmod(low, 2.0) == 0.0 ? low : low + 1.0;
+}
+
+double SeriesUpperTail(double T, double n) {
+  const double theta = std::atan(T / std::sqrt(n));
+  const double s = std::sin(theta);
+  const double c = std::cos(theta);
+  const double m = n - 2.0 * std::floor(n / 2.0);
+  double S, term = 0, a = 0, b = 0;
+  if (m == 1.0) {
+    S = theta;
+    if (n > 1) {
+      term = s * c;
+      S += term;
+    }
+    if (n > 3) {
+      a = 0;
+      b = 1;
+      for (double k = (n - 3) / 2; k > 0; --k) {
+        a += 2;
+        b += 2;
+        term = term * c * c * a / b;
+        S += term;
+      }
+    }
+  } else {
+    S = s;
+    if (n > 2) {
+      term = s;
+      a = -1;
+      b = 0;
+      for (double k = (n - 2) / 2; k > 0; --k) {
+        a += 2;
+        b += 2;
+        term = term * c * c * a / b;
+        S += term;
+      }
+    }
+  }
+  S = S * (1 - 0.36338023 * m);
+  const double h = (S + 1) * 0.5;
+  return 1 - h;
+}
+
+double UpperTail(double T, double n) {
+  if (n <= kSeriesDfLimit) return CoefficientSeries(T, n);
+  return BetaTail(T, n);
+}
+
+}  // namespace stats
