@@ -332,7 +332,9 @@ void ExpectWellFormed(const std::vector<Event>& events) {
     if (e.type == Event::Type::Key) {
       const std::string& t = e.key.text;
       ASSERT_TRUE(t.size() == 1 || (t.size() == 2 && t[0] == '\0')) << Describe({e});
-      if (t.size() == 1) ASSERT_NE(t[0], '\0') << "NUL as a plain key";
+      if (t.size() == 1) {
+        ASSERT_NE(t[0], '\0') << "NUL as a plain key";
+      }
     } else {
       ASSERT_EQ(e.type, Event::Type::Mouse);
       ASSERT_TRUE(e.mouse.row >= 1 && e.mouse.row <= 25 && e.mouse.col >= 1 && e.mouse.col <= 80);
