@@ -84,13 +84,20 @@ class RowConversion {
     if (tf == BlankValue) return BlankValue;
     return TailProbability(tf, df, reporter_).value_or(0.0f);
   }
+  // The t of an entered p (a p of 0 gives 0 after TFromP's message).
   float T(float p, float df) { return TFromP(p, df, reporter_).value_or(0.0f); }
+  // The t of a computed p. A p of 0 here is a tail below the single range, not a p the user
+  // typed: no t can be found for it.
+  double TOfComputed(float p, float df) {
+    return p == 0.0f || p == BlankValue ? std::nan("") : T(p, df);
+  }
 
   spreadma::ValueRow& cells_;
   spreadma::OriginRow& flags_;
   Reporter& reporter_;
-  int c_ = 0;       // the column the row is converted from
-  float v_ = 0.0f;  // its value
+  int c_ = 0;            // the column the row is converted from
+  float v_ = 0.0f;       // its value
+  bool keep_p_ = false;  // an N estimate from the row's p failed: the p stays
 };
 
 void RowConversion::Run(int column, float value) {
@@ -146,6 +153,7 @@ void RowConversion::EstimateMissingN(int j, float value) {
     estimate = CellValue(EstimateN(source, v, z));
   }
   cells_[kN] = UsableN(estimate) ? estimate : BlankValue;
+  keep_p_ = cells_[kN] == BlankValue;
 }
 
 // r from the statistic in column c_ at n2 degrees of freedom.
@@ -167,10 +175,10 @@ double RowConversion::CorrelationFrom(double n2) {
       return Sign(v) * std::sqrt(std::fabs(v) / (std::fabs(v) + n2));
     case kX2: {
       const float p = Tail(std::sqrt(std::fabs(v)), kNormalDf);
-      return from_t(Sign(v) * T(p, df));
+      return from_t(Sign(v) * TOfComputed(p, df));
     }
     default:  // z
-      return from_t(T(Tail(v, kNormalDf), df));
+      return from_t(TOfComputed(Tail(v, kNormalDf), df));
   }
 }
 
@@ -183,7 +191,7 @@ void RowConversion::ConvertWithN(double n2) {
   const double rest = 1 - r * r;  // 0 for a perfect correlation: no t, d or F
   const double t = rest > 0 ? Sign(r) * std::sqrt(n2 * r * r / rest) : std::nan("");
   const float p = Tail(t, df);
-  const double z = p == BlankValue ? std::nan("") : T(p, kNormalDf);
+  const double z = TOfComputed(p, kNormalDf);
   Store(kP, p == BlankValue ? std::nan("") : p);
   Store(kD, 2 * r / std::sqrt(rest));
   Store(kT, t);
@@ -196,7 +204,7 @@ void RowConversion::ConvertWithN(double n2) {
 void RowConversion::ConvertWithoutN() {
   const double v = v_;
   for (int k = kP; k <= kZ; ++k) {
-    if (k != c_) cells_[k] = BlankValue;
+    if (k != c_ && !(k == kP && keep_p_)) cells_[k] = BlankValue;
   }
   if (c_ == kP || c_ == kX2 || c_ == kZ) {
     double z = v;
