@@ -1,11 +1,14 @@
+// Writing numbers as text: the exact decimal expansion of a single or double, rounded half up
+// to 7 or 16 significant digits, laid out in fixed or scientific form.
 #include "spreadma/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <limits>
-#include <system_error>
+#include <cstring>
+#include <string>
 
 namespace spreadma {
 namespace {
@@ -88,11 +91,6 @@ class BigNumber {
 // The first `wanted` significant decimal digits of mantissa × 2^exponent (mantissa > 0),
 // truncated, padded with zeros, and the decimal position of the first digit: the value is
 // 0.d1d2d3... × 10^point.
-struct LeadingDigits {
-  std::string digits;
-  int point = 0;
-};
-
 // Decimal digits of a big integer, most significant first.
 std::string IntegerDigits(BigNumber n) {
   std::string reversed;
@@ -107,232 +105,287 @@ std::string IntegerDigits(BigNumber n) {
   return std::string(reversed.rbegin(), reversed.rend());
 }
 
-LeadingDigits ExactLeadingDigits(std::uint64_t mantissa, int exponent, int wanted) {
-  LeadingDigits out;
+constexpr int kMostDigits = 17;  // 16 significant digits and the one that decides the rounding
+
+// The first `wanted` significant decimal digits of a positive value, truncated (padded with
+// zeros when the expansion is shorter), and the decimal position of the first digit: the value
+// is 0.d1d2d3... × 10^point.
+class LeadingDigits {
+ public:
+  explicit LeadingDigits(int wanted) : wanted_(wanted) {}
+
+  bool Full() const { return count_ >= wanted_; }
+  // Adds the digits of an integer part (or of any digit run that follows the digits so far).
+  void AddWhole(const char* first, const char* last) {
+    for (const char* p = first; p != last; ++p) {
+      if (count_ < wanted_) digits_[count_++] = *p;
+    }
+    point_ += static_cast<int>(last - first);
+  }
+  // Adds fraction digits; zeros in front of the first significant digit only move the point.
+  void AddFraction(const char* first, const char* last) {
+    for (const char* p = first; p != last; ++p) {
+      if (count_ == 0 && *p == '0') {
+        --point_;
+      } else if (count_ < wanted_) {
+        digits_[count_++] = *p;
+      }
+    }
+  }
+  // The digits padded with zeros to `wanted`.
+  char* Padded() {
+    std::fill(digits_.begin() + count_, digits_.begin() + wanted_, '0');
+    return digits_.data();
+  }
+  int point() const { return point_; }
+
+ private:
+  std::array<char, kMostDigits> digits_{};
+  int wanted_;
+  int count_ = 0;
+  int point_ = 0;
+};
+
+__extension__ using Wide = unsigned __int128;
+
+// Writes the decimal digits of n at p (nothing for 0) and returns the end; at most 39 digits.
+char* WriteWide(char* p, Wide n) {
+  constexpr std::uint64_t kTen19 = 10000000000000000000ull;
+  if (n >> 64 == 0) {
+    return n == 0 ? p : std::to_chars(p, p + 20, static_cast<std::uint64_t>(n)).ptr;
+  }
+  p = WriteWide(p, n / kTen19);
+  auto low = static_cast<std::uint64_t>(n % kTen19);
+  for (int i = 18; i >= 0; --i, low /= 10) p[i] = static_cast<char>('0' + low % 10);
+  return p + 19;
+}
+
+// Adds the decimal digits of an integer below 2^128 to lead.
+void AddWideWhole(LeadingDigits& lead, Wide n) {
+  char buf[40];
+  lead.AddWhole(buf, WriteWide(buf, n));
+}
+
+constexpr std::array<Wide, 39> kPowersOfTen = [] {
+  std::array<Wide, 39> powers{};
+  Wide p = 1;
+  for (Wide& x : powers) {
+    x = p;
+    p *= 10;
+  }
+  return powers;
+}();
+
+// The leading digits in one step: floor(value × 10^k) for the k that leaves exactly `wanted`
+// digits, computed in 128-bit arithmetic, and the decimal position of the first digit. False
+// when the numbers would not fit (very large or small values), so that a slower way is needed.
+bool ScaledLeadingDigits(std::uint64_t mantissa, int exponent, int wanted, std::uint64_t& digits,
+                         int& point) {
+  const int bits = 64 - std::countl_zero(mantissa);
+  // floor(log10(value)), or one less: the value lies in [2^(bits-1+e), 2^(bits+e)).
+  int power = ((bits - 1 + exponent) * 78913) >> 18;
+  const int k = wanted - 1 - power;
+  Wide chunk = 0;
+  if (k >= 0) {
+    if (k > 38 || bits + ((k * 851 + 255) >> 8) > 127) return false;  // 851/256 > log2(10)
+    const Wide scaled = Wide{mantissa} * kPowersOfTen[k];
+    if (exponent >= 0) {
+      if (exponent > 63) return false;
+      chunk = scaled << exponent;  // below 10^(wanted+1): no overflow
+    } else {
+      if (-exponent > 127) return false;
+      chunk = scaled >> -exponent;
+    }
+  } else {
+    if (exponent < 0 || bits + exponent > 128 || -k > 38) return false;
+    chunk = (Wide{mantissa} << exponent) / kPowersOfTen[-k];
+  }
+  if (chunk >= kPowersOfTen[wanted]) {  // the estimate was one too small
+    chunk /= 10;
+    ++power;
+  }
+  if (chunk < kPowersOfTen[wanted - 1]) return false;
+  digits = static_cast<std::uint64_t>(chunk);
+  point = power + 1;
+  return true;
+}
+
+// The leading digits computed in 128-bit arithmetic, for integers below 2^128 and fractions of
+// at most 101 bits (so that 10^8 times one still fits); false when the value is out of reach.
+bool WideLeadingDigits(std::uint64_t mantissa, int exponent, LeadingDigits& lead) {
+  const int bits = 64 - std::countl_zero(mantissa);
+  if (exponent >= 0) {
+    if (bits + exponent > 128) return false;
+    AddWideWhole(lead, Wide{mantissa} << exponent);
+    return true;
+  }
+  const int shift = -exponent;
+  if (shift > 101) return false;
+  const Wide mask = (Wide{1} << shift) - 1;
+  AddWideWhole(lead, Wide{mantissa} >> shift);
+  Wide fraction = Wide{mantissa} & mask;
+  while (!lead.Full() && fraction != 0) {
+    fraction *= 100000000u;  // eight more digits at a time
+    auto chunk = static_cast<std::uint32_t>(fraction >> shift);
+    fraction &= mask;
+    char eight[8];
+    for (int i = 7; i >= 0; --i, chunk /= 10) eight[i] = static_cast<char>('0' + chunk % 10);
+    lead.AddFraction(eight, eight + 8);
+  }
+  return true;
+}
+
+// The leading digits of any finite positive value in big-number arithmetic.
+void BigLeadingDigits(std::uint64_t mantissa, int exponent, LeadingDigits& lead) {
   if (exponent >= 0) {
     BigNumber n(mantissa);
     n.ShiftLeft(exponent);
-    out.digits = IntegerDigits(n);
-    out.point = static_cast<int>(out.digits.size());
-  } else {
-    const int shift = -exponent;
-    const std::uint64_t whole = shift < 64 ? mantissa >> shift : 0;
-    const std::uint64_t fraction =
-        shift < 64 ? mantissa & ((std::uint64_t{1} << shift) - 1) : mantissa;
-    if (whole != 0) out.digits = std::to_string(whole);
-    out.point = static_cast<int>(out.digits.size());
-    BigNumber f(fraction);
-    while (static_cast<int>(out.digits.size()) < wanted && !f.IsZero()) {
-      f.Multiply(10);
-      const auto digit = static_cast<char>('0' + f.TakeHighBits(shift));
-      if (out.digits.empty() && digit == '0') {
-        --out.point;  // a leading zero of the fraction
-      } else {
-        out.digits.push_back(digit);
-      }
-    }
+    const std::string digits = IntegerDigits(n);
+    lead.AddWhole(digits.data(), digits.data() + digits.size());
+    return;
   }
-  if (static_cast<int>(out.digits.size()) > wanted) out.digits.resize(wanted);
-  out.digits.resize(wanted, '0');
-  return out;
+  const int shift = -exponent;  // more than 64: the value is below 1
+  BigNumber f(mantissa);
+  while (!lead.Full() && !f.IsZero()) {
+    f.Multiply(10);
+    const auto digit = static_cast<char>('0' + f.TakeHighBits(shift));
+    lead.AddFraction(&digit, &digit + 1);
+  }
 }
 
-// Rounds leading digits to `precision` digits, half up decided by the next digit, and drops
-// trailing zeros; returns the digit string D and sets exponent so that the value is D × 10^e.
-std::string RoundDigits(LeadingDigits lead, int precision, int& exponent) {
-  std::string d = lead.digits.substr(0, precision);
-  if (lead.digits[precision] >= '5') {
-    int i = precision - 1;
-    while (i >= 0 && d[i] == '9') d[i--] = '0';
-    if (i >= 0) {
-      ++d[i];
-    } else {
-      d.insert(d.begin(), '1');  // carry through all digits
-      d.pop_back();
-      ++lead.point;
-    }
+// Appends the number text of mantissa × 2^exponent with a sign: the exact value rounded half
+// up (decided by the next digit) to `precision` digits, trailing zeros dropped, in fixed form
+// while the exponent allows it and in scientific form with `letter` otherwise.
+void AppendReal(std::string& out, bool negative, std::uint64_t mantissa, int exponent,
+                int precision, char letter) {
+  if (mantissa == 0) {
+    out.append(" 0");
+    return;
   }
-  while (d.size() > 1 && d.back() == '0') d.pop_back();
-  exponent = lead.point - static_cast<int>(d.size());
-  return d;
-}
-
-// Lays out digit string d (value d × 10^e) in fixed or scientific form.
-std::string LayOut(const std::string& d, int e, int precision, char letter) {
-  const int n = static_cast<int>(d.size());
+  const int shift = std::countr_zero(mantissa);
+  mantissa >>= shift;
+  exponent += shift;
+  // The first precision + 1 digits as an integer, and the decimal position of the first.
+  std::uint64_t leading = 0;
+  int point = 0;
+  if (!ScaledLeadingDigits(mantissa, exponent, precision + 1, leading, point)) {
+    LeadingDigits lead(precision + 1);
+    if (!WideLeadingDigits(mantissa, exponent, lead)) BigLeadingDigits(mantissa, exponent, lead);
+    const char* padded = lead.Padded();
+    for (int i = 0; i <= precision; ++i) leading = leading * 10 + (padded[i] - '0');
+    point = lead.point();
+  }
+  // Half up, decided by the last digit; a carry through all digits gives 1 and one place more.
+  std::uint64_t rounded = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
+  if (rounded == kPowersOfTen[precision]) {
+    rounded /= 10;
+    ++point;
+  }
+  int n = precision;
+  while (n > 1 && rounded % 10 == 0) {
+    rounded /= 10;
+    --n;
+  }
+  char d[kMostDigits + 4];
+  std::to_chars(d, d + sizeof d, rounded);  // exactly n digits: rounded is at least 10^(n-1)
+  const int e = point - n;                  // the value is D × 10^e for the n digits D
+  char buf[48];                             // at most a sign, 2 × 16 digits or zeros and a point
+  char* p = buf;
+  *p++ = negative ? '-' : ' ';
   const int whole = n + e;
-  std::string out;
   if (std::abs(e) <= precision && whole <= precision) {
     if (whole >= 1) {
-      if (e >= 0) {
-        out = d + std::string(e, '0');
-      } else {
-        out = d.substr(0, whole) + "." + d.substr(whole);
+      p = std::copy(d, d + std::min(whole, n), p);
+      if (e > 0) p = std::fill_n(p, e, '0');
+      if (whole < n) {
+        *p++ = '.';
+        p = std::copy(d + whole, d + n, p);
       }
     } else {
-      out = "." + std::string(-whole, '0') + d;
+      *p++ = '.';
+      p = std::fill_n(p, -whole, '0');
+      p = std::copy(d, d + n, p);
     }
-    return out;
+  } else {
+    *p++ = d[0];
+    if (n > 1) {
+      *p++ = '.';
+      p = std::copy(d + 1, d + n, p);
+    }
+    const int power = whole - 1;
+    *p++ = letter;
+    *p++ = power < 0 ? '-' : '+';
+    const int magnitude = std::abs(power);
+    if (magnitude < 10) *p++ = '0';
+    p = std::to_chars(p, buf + sizeof buf, magnitude).ptr;
   }
-  out.push_back(d[0]);
-  if (n > 1) out += "." + d.substr(1);
-  const int power = e + n - 1;
-  out.push_back(letter);
-  out.push_back(power < 0 ? '-' : '+');
-  const std::string digits = std::to_string(std::abs(power));
-  if (digits.size() < 2) out.push_back('0');
-  return out + digits;
-}
-
-// The number text of a finite or non-finite value given as sign, mantissa and binary exponent.
-std::string RealText(bool negative, std::uint64_t mantissa, int exponent, int precision,
-                     char letter) {
-  if (mantissa == 0) return " 0";
-  while ((mantissa & 1) == 0) {
-    mantissa >>= 1;
-    ++exponent;
-  }
-  int e = 0;
-  const std::string d =
-      RoundDigits(ExactLeadingDigits(mantissa, exponent, precision + 1), precision, e);
-  return (negative ? "-" : " ") + LayOut(d, e, precision, letter);
+  out.append(buf, p);
 }
 
 template <typename T>
-std::string NonFiniteText(T value) {
-  if (std::isnan(value)) return " NaN";
-  return value < 0 ? "-Inf" : " Inf";
+bool AppendNonFinite(std::string& out, T value) {
+  if (std::isfinite(value)) return false;
+  out += std::isnan(value) ? " NaN" : (value < 0 ? "-Inf" : " Inf");
+  return true;
 }
 
-template <typename Int>
-std::string IntegerText(Int value) {
-  const auto wide = static_cast<std::int64_t>(value);
-  const std::string digits = std::to_string(wide < 0 ? -wide : wide);
-  return (wide < 0 ? "-" : " ") + digits;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+void AppendInteger(std::string& out, std::int64_t value) {
+  out.push_back(value < 0 ? '-' : ' ');
+  const std::uint64_t magnitude = value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
+                                            : static_cast<std::uint64_t>(value);
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, magnitude).ptr);
 }
 
 }  // namespace
 
-std::string NumberText(float value) {
-  if (!std::isfinite(value)) return NonFiniteText(value);
+void AppendNumberText(std::string& out, float value) {
+  if (AppendNonFinite(out, value)) return;
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const int field = static_cast<int>((bits >> 23) & 0xFF);
   std::uint64_t mantissa = bits & 0x7FFFFF;
   if (field != 0) mantissa |= 0x800000;
-  const int exponent = (field == 0 ? 1 : field) - 150;
-  return RealText((bits >> 31) != 0, mantissa, exponent, 7, 'E');
+  AppendReal(out, (bits >> 31) != 0, mantissa, (field == 0 ? 1 : field) - 150, 7, 'E');
 }
 
-std::string NumberText(double value) {
-  if (!std::isfinite(value)) return NonFiniteText(value);
+void AppendNumberText(std::string& out, double value) {
+  if (AppendNonFinite(out, value)) return;
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const int field = static_cast<int>((bits >> 52) & 0x7FF);
   std::uint64_t mantissa = bits & 0xFFFFFFFFFFFFFull;
   if (field != 0) mantissa |= std::uint64_t{1} << 52;
-  const int exponent = (field == 0 ? 1 : field) - 1075;
-  return RealText((bits >> 63) != 0, mantissa, exponent, 16, 'D');
+  AppendReal(out, (bits >> 63) != 0, mantissa, (field == 0 ? 1 : field) - 1075, 16, 'D');
 }
 
-std::string NumberText(std::int16_t value) {
-  return IntegerText(value);
+void AppendNumberText(std::string& out, std::int16_t value) {
+  AppendInteger(out, value);
 }
-std::string NumberText(std::int32_t value) {
-  return IntegerText(value);
+void AppendNumberText(std::string& out, std::int32_t value) {
+  AppendInteger(out, value);
 }
 
-ScannedNumber ScanNumber(std::string_view text) {
-  ScannedNumber out;
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  out.begin = out.end = i;
-  std::string normal;  // the number in the form std::from_chars reads
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (negative) normal.push_back('-');
-  // Decimal position of the first non-zero digit, for telling overflow from underflow.
-  std::int64_t magnitude = 0;
-  bool seen_point = false, seen_nonzero = false;
-  int mantissa_digits = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.' && !seen_point) {
-      seen_point = true;
-    } else if (IsDigit(c)) {
-      ++mantissa_digits;
-      if (c != '0') seen_nonzero = true;
-      if (seen_nonzero && !seen_point) ++magnitude;
-      if (!seen_nonzero && seen_point) --magnitude;
-    } else {
-      break;
-    }
-    normal.push_back(c);
-  }
-  if (mantissa_digits == 0) return out;
-  out.found = true;
-  out.end = i;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    bool minus = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) minus = text[j++] == '-';
-    const std::size_t digits_start = j;
-    std::int64_t power = 0;
-    while (j < text.size() && IsDigit(text[j])) {
-      if (power < 1000000) power = power * 10 + (text[j] - '0');
-      ++j;
-    }
-    if (j > digits_start) {
-      normal.push_back('e');
-      if (minus) normal.push_back('-');
-      normal.append(text.substr(digits_start, j - digits_start));
-      magnitude += minus ? -power : power;
-      out.end = j;
-    }
-  }
-  const bool large = magnitude > 0;  // only consulted when a conversion is out of range
-  const char* first = normal.data();
-  const char* last = first + normal.size();
-  if (std::from_chars(first, last, out.value).ec == std::errc::result_out_of_range) {
-    out.double_in_range = !large;
-    out.value = large ? std::numeric_limits<double>::max() : 0.0;
-    if (negative) out.value = -out.value;
-  }
-  if (std::from_chars(first, last, out.single).ec == std::errc::result_out_of_range) {
-    out.single_in_range = !large;
-    out.single = large ? std::numeric_limits<float>::max() : 0.0f;
-    if (negative) out.single = -out.single;
-  }
-  if (!seen_nonzero) out.double_in_range = out.single_in_range = true;
+std::string NumberText(float value) {
+  std::string out;
+  AppendNumberText(out, value);
   return out;
 }
 
-double ReadNumber(std::string_view text) {
-  return ScanNumber(text).value;
+std::string NumberText(double value) {
+  std::string out;
+  AppendNumberText(out, value);
+  return out;
 }
 
-float ReadSingle(std::string_view text) {
-  return ScanNumber(text).single;
+std::string NumberText(std::int16_t value) {
+  std::string out;
+  AppendNumberText(out, value);
+  return out;
 }
 
-namespace {
-template <typename Int>
-Int RoundToInteger(double value) {
-  const double rounded = std::nearbyint(value);
-  if (!(rounded > std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (!(rounded < std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(rounded);
-}
-}  // namespace
-
-std::int16_t ReadInt16(std::string_view text) {
-  return RoundToInteger<std::int16_t>(ScanNumber(text).value);
-}
-
-std::int32_t ReadInt32(std::string_view text) {
-  return RoundToInteger<std::int32_t>(ScanNumber(text).value);
+std::string NumberText(std::int32_t value) {
+  std::string out;
+  AppendNumberText(out, value);
+  return out;
 }
 
 }  // namespace spreadma

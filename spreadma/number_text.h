@@ -30,6 +30,12 @@ std::string NumberText(double value);
 std::string NumberText(std::int16_t value);
 std::string NumberText(std::int32_t value);
 
+// Appends the number text of a value to out (the same text, without making a new string).
+void AppendNumberText(std::string& out, float value);
+void AppendNumberText(std::string& out, double value);
+void AppendNumberText(std::string& out, std::int16_t value);
+void AppendNumberText(std::string& out, std::int32_t value);
+
 // What ScanNumber found at the start of a text.
 struct ScannedNumber {
   bool found = false;           // a number stood there (at least one mantissa digit)
@@ -41,10 +47,13 @@ struct ScannedNumber {
   bool single_in_range = true;  // false when the magnitude exceeds the largest single
 };
 
+// Which conversions ScanNumber makes (the others leave their fields 0 and in range).
+enum class Conversion { kBoth, kSingle, kDouble };
+
 // Reads the number at the start of text by the reading rule above. Never fails; values too
 // large for a type saturate to that type's largest finite value of the same sign, values too
 // small become the nearest representable value (possibly zero).
-ScannedNumber ScanNumber(std::string_view text);
+ScannedNumber ScanNumber(std::string_view text, Conversion wanted = Conversion::kBoth);
 
 // The number read from text as a double (0 when the text holds none).
 double ReadNumber(std::string_view text);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -24,37 +25,42 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-// Appends one item as printed into a file: the number text, one blank, CR LF.
-void AppendItem(std::string& out, const std::string& text) {
-  out += text;
+// Appends one single as printed into a file: the number text, one blank, CR LF. Values that
+// are not finite are written as empty cells.
+void AppendValueItem(std::string& out, float value) {
+  if (value == BlankValue || !std::isfinite(value)) {
+    out += "-3.402823E+38 \r\n";  // the text of BlankValue, the most common item by far
+    return;
+  }
+  AppendNumberText(out, value);
   out += " \r\n";
 }
 
-// The file text of a stored single; values that are not finite are written as empty cells.
-const std::string& ValueText(float value, std::string& scratch) {
-  static const std::string blank = NumberText(BlankValue);
-  if (value == BlankValue || !std::isfinite(value)) return blank;
-  scratch = NumberText(value);
-  return scratch;
+void AppendFlagItem(std::string& out, std::int16_t flag) {
+  if (flag >= 0 && flag <= 9) {  // the usual flags 0, 1 and 2
+    const char item[] = {' ', static_cast<char>('0' + flag), ' ', '\r', '\n'};
+    out.append(item, sizeof item);
+    return;
+  }
+  AppendNumberText(out, flag);
+  out += " \r\n";
 }
 
-// Calls sink with successive pieces of the file text (each at most about chunk bytes); stops
+// Calls sink with successive pieces of the file text (each about chunk bytes or less); stops
 // early when sink returns false. Returns whether every piece was accepted.
 template <typename Sink>
 bool WriteTableText(const TableData& data, std::size_t chunk, Sink&& sink) {
-  std::string out, scratch;
-  out.reserve(chunk + 64);
-  AppendItem(out, NumberText(static_cast<std::int16_t>(data.MaxRows())));
-  AppendItem(out, NumberText(static_cast<std::int16_t>(kStatisticColumns)));
+  std::string out;
+  out.reserve(chunk + 1024);
+  AppendFlagItem(out, static_cast<std::int16_t>(data.MaxRows()));
+  AppendFlagItem(out, static_cast<std::int16_t>(kStatisticColumns));
   for (const ValueRow& row : data.results) {
-    for (int c = 1; c <= kStatisticColumns; ++c) AppendItem(out, ValueText(row[c], scratch));
+    for (int c = 1; c <= kStatisticColumns; ++c) AppendValueItem(out, row[c]);
   }
-  const std::string zero_flag = NumberText(std::int16_t{0});
   for (int r = 1; r <= data.MaxRows(); ++r) {
     for (int c = 1; c <= kStatisticColumns; ++c) {
-      AppendItem(out, ValueText(data.values[r][c], scratch));
-      const std::int16_t flag = data.origins[r][c];
-      AppendItem(out, flag == 0 ? zero_flag : NumberText(flag));
+      AppendValueItem(out, data.values[r][c]);
+      AppendFlagItem(out, data.origins[r][c]);
     }
     if (out.size() >= chunk) {
       if (!sink(std::string_view(out))) return false;
@@ -104,37 +110,34 @@ class DescriptorSource : public ByteSource {
 };
 
 constexpr std::size_t kMaximumItemLength = 128;  // far longer than any number text
-constexpr int kEndOfData = -1;
-constexpr char kCtrlZ = 26;  // the end-of-file mark of old text files
+constexpr char kCtrlZ = 26;                      // the end-of-file mark of old text files
 
 // Splits the bytes of a data file into items. Blanks, tabs and line ends in front of an item
 // are skipped; the item runs up to the next blank, tab, comma or line end; the blanks after
-// it and one comma (or one line end) are consumed.
+// it and one comma (or one line end) are consumed. A Ctrl-Z ends the data.
 class ItemReader {
  public:
   explicit ItemReader(ByteSource& source) : source_(source) {}
 
   enum class Status { kItem, kEnd, kReadError, kTooLong };
 
-  // Reads the next item into item.
-  Status Next(std::string& item) {
-    item.clear();
-    int c = Peek();
-    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = Advance();
-    if (c == kEndOfData) return read_errno_ != 0 ? Status::kReadError : Status::kEnd;
+  // Reads the next item; item stays valid until the next call.
+  Status Next(std::string_view& item) {
+    if (pending_end_) ConsumeItemEnd();
+    pending_end_ = false;
+    if (!SkipSpaceAndLineEnds()) return read_errno_ != 0 ? Status::kReadError : Status::kEnd;
     item_line_ = line_;
-    while (c != kEndOfData && c != ' ' && c != '\t' && c != ',' && c != '\r' && c != '\n') {
-      if (item.size() >= kMaximumItemLength) return Status::kTooLong;
-      item.push_back(static_cast<char>(c));
-      c = Advance();
-    }
+    Ensure(kMaximumItemLength + 1);  // the whole item and what ends it, if the file has it
+    const char* first = buffer_.data() + pos_;
+    const char* limit = buffer_.data() + std::min(len_, pos_ + kMaximumItemLength + 1);
+    const char* last = first;
+    while (last != limit && !EndsItem(*last)) ++last;
+    const auto length = static_cast<std::size_t>(last - first);
+    if (length > kMaximumItemLength) return Status::kTooLong;
     if (read_errno_ != 0) return Status::kReadError;
-    while (c == ' ' || c == '\t') c = Advance();
-    if (c == ',') {
-      Advance();
-    } else if (c == '\r' || c == '\n') {
-      if (Advance() == '\n' && c == '\r') Advance();
-    }
+    item = std::string_view(first, length);
+    pos_ += length;
+    pending_end_ = true;  // consumed on the next call, which may move the buffer
     return Status::kItem;
   }
 
@@ -142,38 +145,78 @@ class ItemReader {
   int read_errno() const { return read_errno_; }
 
  private:
-  // The next byte, or kEndOfData at the end of the data (or a Ctrl-Z, or a read error).
-  int Peek() {
-    if (pos_ == len_ && !Fill()) return kEndOfData;
-    const char c = buffer_[pos_];
-    return c == kCtrlZ ? kEndOfData : static_cast<unsigned char>(c);
-  }
+  static constexpr std::array<bool, 256> kEndsItem = [] {
+    std::array<bool, 256> ends{};
+    for (const char c : {' ', '\t', ',', '\r', '\n', kCtrlZ})
+      ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+  }();
+  static bool EndsItem(char c) { return kEndsItem[static_cast<unsigned char>(c)]; }
 
-  // Consumes the current byte, counting line ends, and returns the next one.
-  int Advance() {
-    const char c = buffer_[pos_++];
-    if (c == '\r' || (c == '\n' && !after_cr_)) ++line_;
+  // Consumes one byte that is a line end, counting lines (CR LF counts once).
+  void ConsumeLineEnd(char c) {
+    if (c == '\r' || !after_cr_) ++line_;
     after_cr_ = c == '\r';
-    return Peek();
+    ++pos_;
   }
 
-  bool Fill() {
-    if (at_end_) return false;
-    const long n = source_.Read(buffer_.data(), buffer_.size());
-    if (n <= 0) {
-      at_end_ = true;
-      if (n < 0) read_errno_ = errno != 0 ? errno : EIO;
-      return false;
+  // Skips blanks, tabs and line ends; false at the end of the data.
+  bool SkipSpaceAndLineEnds() {
+    for (;;) {
+      if (pos_ == len_ && !Ensure(1)) return false;
+      const char c = buffer_[pos_];
+      if (c == ' ' || c == '\t') {
+        after_cr_ = false;
+        ++pos_;
+      } else if (c == '\r' || c == '\n') {
+        ConsumeLineEnd(c);
+      } else {
+        return c != kCtrlZ;
+      }
     }
-    pos_ = 0;
-    len_ = static_cast<std::size_t>(n);
-    return true;
+  }
+
+  // Consumes the blanks after an item and then one comma or one line end (CR LF together).
+  void ConsumeItemEnd() {
+    after_cr_ = false;
+    while ((pos_ < len_ || Ensure(1)) && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) ++pos_;
+    if (pos_ == len_ && !Ensure(1)) return;
+    const char c = buffer_[pos_];
+    if (c == ',') {
+      ++pos_;
+    } else if (c == '\r' || c == '\n') {
+      ConsumeLineEnd(c);
+      if (c == '\r' && (pos_ < len_ || Ensure(1)) && buffer_[pos_] == '\n') {
+        ++pos_;
+        after_cr_ = false;
+      }
+    }
+  }
+
+  // Makes at least n bytes available from pos_ unless the data ends first; moves the bytes
+  // not yet read to the front of the buffer. False when no byte at all is available.
+  bool Ensure(std::size_t n) {
+    if (len_ - pos_ < n && !at_end_) {
+      std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+      len_ -= pos_;
+      pos_ = 0;
+      while (len_ < n && !at_end_) {
+        const long got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
+        if (got <= 0) {
+          at_end_ = true;
+          if (got < 0) read_errno_ = errno != 0 ? errno : EIO;
+        } else {
+          len_ += static_cast<std::size_t>(got);
+        }
+      }
+    }
+    return pos_ < len_;
   }
 
   ByteSource& source_;
   std::vector<char> buffer_ = std::vector<char>(65536);
   std::size_t pos_ = 0, len_ = 0;
-  bool at_end_ = false, after_cr_ = false;
+  bool at_end_ = false, after_cr_ = false, pending_end_ = false;
   int line_ = 1, item_line_ = 1, read_errno_ = 0;
 };
 
@@ -184,7 +227,9 @@ class TableReader {
 
   // Reads a number rounded to the nearest integer (halves to the even one), any size.
   bool ReadWhole(double& out) {
-    if (!NextNumber()) return false;
+    if (!NextItem()) return false;
+    if (PlainInteger(out)) return true;
+    if (!Scan(Conversion::kDouble)) return false;
     out = std::nearbyint(scan_.value);
     return true;
   }
@@ -200,7 +245,13 @@ class TableReader {
 
   // Reads a single (the nearest single to the number written).
   bool ReadSingle(float& out) {
-    if (!NextNumber()) return false;
+    if (!NextItem()) return false;
+    if (item_ == blank_text_) {  // the most common item by far
+      out = BlankValue;
+      return true;
+    }
+    if (PlainSingle(out)) return true;
+    if (!Scan(Conversion::kSingle)) return false;
     if (!scan_.single_in_range) return Overflow();
     out = scan_.single;
     return true;
@@ -214,7 +265,7 @@ class TableReader {
   const FileResult& result() const { return result_; }
 
  private:
-  bool NextNumber() {
+  bool NextItem() {
     switch (items_.Next(item_)) {
       case ItemReader::Status::kEnd:
         return Fail(kErrorInputPastEnd, console::DosErrorText(kErrorInputPastEnd));
@@ -227,7 +278,38 @@ class TableReader {
       case ItemReader::Status::kItem:
         break;
     }
-    scan_ = ScanNumber(item_);
+    return true;
+  }
+
+  // The item as an integer when it is only digits (at most 9, after an optional minus sign),
+  // as the flags and counts of a data file are.
+  bool PlainInteger(double& out) const {
+    const std::size_t first = !item_.empty() && item_[0] == '-' ? 1 : 0;
+    if (item_.size() == first || item_.size() - first > 9) return false;
+    std::int32_t n = 0;
+    for (std::size_t i = first; i < item_.size(); ++i) {
+      if (item_[i] < '0' || item_[i] > '9') return false;
+      n = n * 10 + (item_[i] - '0');
+    }
+    out = first == 1 ? -n : n;
+    return true;
+  }
+
+  // The item as a single when std::from_chars reads all of it in range: a number in the form
+  // the program writes (no '+', exponent letter E or e). Anything else goes the general way.
+  bool PlainSingle(float& out) const {
+    const std::size_t first = !item_.empty() && item_[0] == '-' ? 1 : 0;
+    if (item_.size() == first) return false;
+    const char lead = item_[first];
+    if (lead != '.' && (lead < '0' || lead > '9')) return false;  // no "inf" or "nan"
+    const char* end = item_.data() + item_.size();
+    const auto [stop, ec] = std::from_chars(item_.data(), end, out);
+    return ec == std::errc() && stop == end;
+  }
+
+  // Reads the item, which must be one number and nothing else.
+  bool Scan(Conversion wanted) {
+    scan_ = ScanNumber(item_, wanted);
     if (!scan_.found || scan_.end != item_.size()) return NotANumber();
     return true;
   }
@@ -239,7 +321,8 @@ class TableReader {
   }
 
   ItemReader items_;
-  std::string item_;
+  std::string_view item_;
+  const std::string blank_text_ = NumberText(BlankValue);
   ScannedNumber scan_;
   FileResult result_;
 };

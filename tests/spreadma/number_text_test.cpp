@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "spreadma/table_data.h"
 
@@ -131,10 +132,25 @@ std::string TextDigits(const std::string& text, int& exponent10) {
   return digits;
 }
 
+// Random bit patterns, and the neighbours of every power of ten, where the decimal exponent
+// changes.
+template <typename Real, typename Bits, typename Rng>
+std::vector<Real> Samples(Rng& rng, int count, int lowest_power, int highest_power) {
+  std::vector<Real> samples;
+  for (int i = 0; i < count; ++i) samples.push_back(std::bit_cast<Real>(static_cast<Bits>(rng())));
+  for (int k = lowest_power; k <= highest_power; ++k) {
+    const Real p = static_cast<Real>(std::pow(10.0L, k));
+    samples.push_back(p);
+    samples.push_back(std::nextafter(p, Real{0}));
+    samples.push_back(std::nextafter(p, Real{2} * p));
+    samples.push_back(-p);
+  }
+  return samples;
+}
+
 TEST(NumberText, RandomSinglesMatchTheExactExpansionRoundedHalfUp) {
   std::mt19937 rng(20240517);
-  for (int i = 0; i < 20000; ++i) {
-    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+  for (const float f : Samples<float, std::uint32_t>(rng, 20000, -45, 38)) {
     if (!std::isfinite(f) || f == 0.0f) continue;
     const std::string text = NumberText(f);
     ASSERT_EQ(text[0], f < 0 ? '-' : ' ') << text;
@@ -152,8 +168,7 @@ TEST(NumberText, RandomSinglesMatchTheExactExpansionRoundedHalfUp) {
 
 TEST(NumberText, RandomDoublesMatchTheExactExpansionRoundedHalfUp) {
   std::mt19937_64 rng(77);
-  for (int i = 0; i < 1500; ++i) {
-    const double d = std::bit_cast<double>(static_cast<std::uint64_t>(rng()));
+  for (const double d : Samples<double, std::uint64_t>(rng, 1500, -323, 308)) {
     if (!std::isfinite(d) || d == 0.0) continue;
     const std::string text = NumberText(d);
     int want_exp = 0, got_exp = 0;
