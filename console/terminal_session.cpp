@@ -217,7 +217,6 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, bool
     error = "the terminal is already taken";
     return nullptr;
   }
-  std::unique_ptr<TerminalSession> s(new TerminalSession);
   int pipeFds[2];
   termios original{};
   if (tcgetattr(inFd, &original) < 0 || pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) < 0) {
@@ -225,6 +224,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, bool
     g_open = false;
     return nullptr;
   }
+  // From here on the session's destructor undoes whatever was done.
+  std::unique_ptr<TerminalSession> s(new TerminalSession);
   s->inFd_ = inFd, s->outFd_ = outFd;
   s->wakeRead_ = pipeFds[0], s->wakeWrite_ = pipeFds[1];
   const cc_t erase = original.c_cc[VERASE];

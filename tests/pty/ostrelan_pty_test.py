@@ -342,13 +342,16 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 
-    def test_sigterm_ends_in_order_and_restores(self):
-        a = self.start()
-        self.check_title(a)
-        a.signal(signal.SIGTERM)
-        code = a.wait_exit()
-        self.assertEqual(code, -signal.SIGTERM)
-        self.check_restored(a)
+    def test_signals_end_it_with_the_terminal_restored(self):
+        # SIGTERM and SIGHUP end the program in order; the others are fatal and restore the
+        # terminal from the handler before the signal takes its usual course.
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGSEGV, signal.SIGABRT, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                a = self.start()
+                self.check_title(a)
+                a.signal(sig)
+                self.assertEqual(a.wait_exit(), -sig)
+                self.check_restored(a)
 
     def test_small_terminal_asks_to_enlarge_then_shows_the_title(self):
         a = self.start(20, 60)
