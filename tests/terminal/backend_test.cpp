@@ -217,6 +217,28 @@ TEST_F(BackendTest, ColoursFollowNoColourAndTheOption) {
   unsetenv("NO_COLOR");
 }
 
+TEST_F(BackendTest, TerminalDescriptionDecidesWhatIsSent) {
+  Pty pty;
+  std::string error;
+  setenv("TERM", "dumb", 1);
+  EXPECT_EQ(OpenTerminalBackendOn(pty.slave(), pty.slave(), {}, error), nullptr);
+  EXPECT_NE(error.find("cannot place the cursor"), std::string::npos);
+
+  // An unknown terminal is taken for an ANSI one with 8 colours: bright is bold.
+  setenv("TERM", "no-such-terminal-here", 1);
+  auto b = Open(pty);
+  ASSERT_TRUE(b);
+  EXPECT_TRUE(b->HasColours());
+  Screen s;
+  s.Clear();
+  s.WriteTextAt("B", 1, 1, 0x1F);
+  b->Present(s);
+  testvt::TerminalModel m;
+  m.Feed(pty.ReadUntilContains("B"));
+  EXPECT_EQ(m.At(1, 1).rendition, RenditionOf(0x1F, ColourMode::Colours8));
+  EXPECT_TRUE(m.At(1, 1).rendition.bold);
+}
+
 TEST_F(BackendTest, EraseCharacterIsBackspace) {
   Pty pty;
   termios t = pty.Modes();
