@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_probe.h"
 #include "spreadma/number_text.h"
 
 namespace spreadma {
@@ -280,6 +281,34 @@ TEST(TableFile, DamagedFilesNeverCrash) {
   }
 }
 
+// Big damaged files are read through a small buffer: the memory held at the peak stays near
+// the size of the tables, whatever the file's size.
+TEST(TableFile, LoadingHugeFilesNeedsLittleMemory) {
+  TempDir dir;
+  const std::size_t huge = 24u << 20;
+  const struct {
+    const char* what;
+    std::string bytes;
+    int error;
+  } cases[] = {
+      {"blanks after the head", "32767 \r\n8 \r\n" + std::string(huge, ' '), 62},
+      {"one endless number", "32767 \r\n8 \r\n" + std::string(huge, '7'), 13},
+      {"endless line ends", "100\r\n8\r\n" + std::string(huge, '\n'), 62},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir.File("huge.ol");
+    WriteBytes(path, c.bytes);
+    TableModel model(20);
+    allocation_probe::ResetPeak();
+    const std::size_t before = allocation_probe::Held();
+    const FileResult result = LoadTable(model, path);
+    const std::size_t used = allocation_probe::Peak() - before;
+    EXPECT_EQ(result.error, c.error) << c.what;
+    EXPECT_EQ(model.MaxRows(), 20) << c.what;
+    EXPECT_LT(used, std::size_t{3} << 20) << c.what;  // tables of 32,767 rows take 1.8 MB
+  }
+}
+
 TEST(TableFile, LoadFindsTheNameWithoutRegardToCase) {
   TempDir dir;
   WriteBytes(dir.File("study.ol"), SmallFile(16, 8, 16, 8));
@@ -292,6 +321,15 @@ TEST(TableFile, LoadFindsTheNameWithoutRegardToCase) {
   EXPECT_EQ(missing.message, "File not found");
   EXPECT_EQ(LoadTableFile(dir.File("no/such/dir.ol"), data).error, 76);
   EXPECT_EQ(data.MaxRows(), 16);
+
+  TableModel model(30);
+  model.values()[1][kZ] = 1.5f;
+  EXPECT_EQ(LoadTable(model, dir.File("none.ol")).error, 53);
+  EXPECT_EQ(model.MaxRows(), 30);
+  EXPECT_EQ(model.values()[1][kZ], 1.5f);
+  EXPECT_TRUE(LoadTable(model, dir.File("Study.Ol")).ok());
+  EXPECT_EQ(model.MaxRows(), 16);
+  EXPECT_EQ(model.values()[1][kZ], ReadSingle("1.7"));
 }
 
 TEST(TableFile, SaveReplacesTheFileAndKeepsItsPermissions) {
