@@ -64,12 +64,8 @@ void YesNoQuestion(CatalogueCall& call) {
 
 void Information(CatalogueCall& call) {
   const int v = UpperBound(call.lines);
-  TextArray markup(static_cast<std::size_t>(std::max(v, 4) + 1));
-  markup[0] = "Information";
-  markup[1] = "< OK >";
-  markup[3] = " ";
-  markup[4] = std::string(call.message);
-  for (int i = 5; i <= v; ++i) markup[i] = call.lines[static_cast<std::size_t>(i)];
+  TextArray markup = {"Information", "< OK >", "", " ", std::string(call.message)};
+  for (int i = 5; i <= v; ++i) markup.push_back(call.lines[static_cast<std::size_t>(i)]);
   RunAtRow(call, 6, markup, call.con.scheme().HighlightColor);
 }
 

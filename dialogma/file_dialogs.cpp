@@ -16,6 +16,7 @@ constexpr int kNameWidth = 12;         // a listed name, padded with blanks
 constexpr int kFileDialogStyle = 111;  // file-name check, shadow, single frame
 constexpr int kFileDialogAttr = 112;
 constexpr std::int16_t kHelpButton = 3;
+// The caller's lines: the name, the location and the backup box's elements, and the last one.
 constexpr std::size_t kNameLine = 5, kLocationLine = 7, kBackupLine = 12, kLastLine = 13;
 
 // What a dialog lists and offers: "F" dialogs data files, "T" dialogs any file.
@@ -47,19 +48,20 @@ TextArray MatchingFiles(console::DosFiles& files, std::string_view pattern) {
 }
 
 TextArray FileMarkup(bool save, const FileKind& kind, const std::string& location) {
-  TextArray m(kLastLine + 1);
-  m[0] = save ? "Save File As" : "Open File";
-  m[1] = "< OK >";
-  m[2] = "< Cancel >";
-  m[3] = "< Help >";
-  m[4] = " ";
-  m[kNameLine] = "{25} File Name:";
-  m[6] = std::string(kind.listMarkup);
-  m[kLocationLine] = location;
-  m[8] = m[9] = m[11] = " ";
-  m[10] = save ? console::Cp437("──── Options: ────") : " ";
-  m[kBackupLine] = save ? "[ ] Make BackUp" : " ";
-  return m;
+  return {save ? "Save File As" : "Open File",
+          "< OK >",
+          "< Cancel >",
+          "< Help >",
+          " ",
+          "{25} File Name:",
+          std::string(kind.listMarkup),
+          location,
+          " ",
+          " ",
+          save ? console::Cp437("──── Options: ────") : std::string(" "),
+          " ",
+          save ? "[ ] Make BackUp" : " ",
+          ""};
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ void ShowFileDialog(console::Console& con, std::string_view name, std::int16_t& 
   while (true) {
     TextArray markup = FileMarkup(save, kind, location);
     lines[kNameLine] = std::string(kind.startName);
-    if (save) lines[kBackupLine] = "X";
+    if (save) lines[kBackupLine] = std::string(1, 'X');
     lines[kLocationLine] = location;
     result = RunDialogPlaced(con, markup, lines, items, place);
     TidyLines(lines);

@@ -278,7 +278,8 @@ std::int16_t DialogRun::Close(Outcome outcome) {
   }
   if (result != kCancelled) {
     if (d_.groupFirst != 0) {
-      const std::string ordinal = " " + std::to_string(Ordinal(selected_));
+      std::string ordinal(1, ' ');
+      ordinal += std::to_string(Ordinal(selected_));
       for (int i = d_.groupFirst; i <= d_.groupLast; ++i) {
         if (Kind(i) == LineKind::kOption) Value(i) = ordinal;
       }

@@ -134,6 +134,13 @@ TEST_F(FileDialogs, BackupBoxStartsTickedAndSpaceClearsIt) {
   EXPECT_EQ(Show("FSaveAs", lines), 1);
   EXPECT_EQ(lines[12], "");
   EXPECT_EQ(lines[5], "");  // the list's only (blank) item went into the name
+
+  // "< Help >" (clicked from the field, so unchecked) shows the help; the dialog then opens
+  // again with the name and the backup box as they started.
+  be.Type("X\t\t ").Click(19, 59).Key("\x1b");
+  ShowOpen("FSaveAs");
+  EXPECT_EQ(Text(kFieldRow, 7, 10), ".OL ");
+  EXPECT_EQ(Text(16, 7, 9), "[X]");
 }
 
 TEST_F(FileDialogs, DoubleClickOnAnItemGives101) {
@@ -174,6 +181,11 @@ TEST_F(FileDialogs, ListPagesByOneColumnOfEightNames) {
 
 TEST_F(FileDialogs, ListBlanksTheFieldAndHandsItTheChosenName) {
   MakeFiles(3, "f", 2);
+  be.Type("\tny").Ext(scan::kDown).Type("\r");  // Y and N mean nothing in the list
+  TextArray lines;
+  EXPECT_EQ(Show("TOpen", lines), 1);
+  EXPECT_EQ(lines[5], "f02.ol");
+
   be.Type("zz\t");
   ShowOpen("TOpen");
   EXPECT_EQ(Text(kFieldRow, 7, 31), std::string(25, ' '));
