@@ -53,23 +53,7 @@ std::string UpperCase(std::string s) {
 // chooses a pressed button on release, acts on the key and runs the focus handling. It sleeps
 // in WaitForInput whenever a pass found no key, so it never spins.
 DialogRun::Outcome DialogRun::Interact() {
-  focus_ = 1;
-  if (d_.buttons < d_.controls) {
-    for (int i = d_.buttons + 1; i <= d_.lastLine; ++i) {
-      if (Kind(i) != LineKind::kText) {
-        focus_ = i;
-        break;
-      }
-    }
-  }
-  default_ = 1;
-  CursorTo(focus_);
-  con_.screen().ShowCursor(true);
-  con_.screen().SetCursorShape(0, 7);
-  con_.StuffKeys(std::string(1, static_cast<char>(kEmptyEvent)));
-  PaintBrackets(default_, kDefaultBracketAttr);
-  con_.MouseShow();
-
+  StartInteraction();
   int code = 0;
   bool idle = false;
   while (true) {
@@ -97,6 +81,28 @@ DialogRun::Outcome DialogRun::Interact() {
     if (outcome == Outcome::kContinue) outcome = FocusHandling(code);
     if (outcome == Outcome::kAccept || outcome == Outcome::kCancel) return outcome;
   }
+}
+
+// The focus on the first body control (button 1 without any), the cursor there as a full
+// block, the default's brackets painted, and the empty event queued so that the first pass
+// hands the focus to that control (a field or the list starts at once).
+void DialogRun::StartInteraction() {
+  focus_ = 1;
+  if (d_.buttons < d_.controls) {
+    for (int i = d_.buttons + 1; i <= d_.lastLine; ++i) {
+      if (Kind(i) != LineKind::kText) {
+        focus_ = i;
+        break;
+      }
+    }
+  }
+  default_ = 1;
+  CursorTo(focus_);
+  con_.screen().ShowCursor(true);
+  con_.screen().SetCursorShape(0, 7);
+  con_.StuffKeys(std::string(1, static_cast<char>(kEmptyEvent)));
+  PaintBrackets(default_, kDefaultBracketAttr);
+  con_.MouseShow();
 }
 
 // A mouse button went down over a control: it gets the focus; a button becomes the default

@@ -48,6 +48,7 @@ class DialogRun {
 
   // The interaction (dialog_interaction.cpp).
   Outcome Interact();
+  void StartInteraction();
   void TakeMouseFocus(int hit);
   Outcome ActOnCode(int code);
   void TabStep();
