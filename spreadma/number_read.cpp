@@ -80,87 +80,108 @@ bool ExactlyComputed(std::uint64_t significand, int significant_digits, std::int
   return true;
 }
 
+// The characters of a number at the start of a text and what the conversions need of them.
+struct NumberSyntax {
+  bool found = false;
+  std::size_t begin = 0, end = 0;  // the number's characters
+  bool negative = false, plus = false;
+  std::size_t letter = std::string_view::npos;  // the exponent letter, counted from begin
+  // The digits from the first non-zero one as an integer (while they fit) and how many there
+  // are: the value is significand × 10^scale.
+  std::uint64_t significand = 0;
+  int significant_digits = 0;
+  std::int64_t scale = 0;
+  // The decimal position of the first non-zero digit, telling overflow from underflow.
+  std::int64_t magnitude = 0;
+};
+
+// Reads digits from text at i into the syntax; after_point tells whether they follow the point.
+void TakeDigits(std::string_view text, std::size_t& i, bool after_point, NumberSyntax& n) {
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    const char c = text[i];
+    n.found = true;
+    if (c != '0' || n.significant_digits > 0) {
+      if (n.significant_digits < 19) n.significand = n.significand * 10 + (c - '0');
+      ++n.significant_digits;
+    }
+    if (after_point) {
+      --n.scale;
+      if (n.significant_digits == 0) --n.magnitude;
+    } else if (n.significant_digits > 0) {
+      ++n.magnitude;
+    }
+  }
+}
+
+// Reads an exponent (letter, optional sign, digits) at i when one stands there.
+void TakeExponent(std::string_view text, std::size_t i, NumberSyntax& n) {
+  const char letter = i < text.size() ? text[i] : '\0';
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return;
+  std::size_t j = i + 1;
+  bool minus = false;
+  if (j < text.size() && (text[j] == '+' || text[j] == '-')) minus = text[j++] == '-';
+  const std::size_t digits_start = j;
+  std::int64_t power = 0;
+  bool huge = false;
+  for (; j < text.size() && IsDigit(text[j]); ++j) {
+    if (power < 1000000) {
+      power = power * 10 + (text[j] - '0');
+    } else {
+      huge = true;  // far beyond every range; the value only needs to stay out of them
+    }
+  }
+  if (j == digits_start) return;  // a letter without digits is not part of the number
+  if (minus) power = -power;
+  n.letter = i - n.begin;
+  n.magnitude += power;
+  n.scale = huge || n.scale < -1000 ? 1000000 : n.scale + power;
+  n.end = j;
+}
+
+NumberSyntax ScanSyntax(std::string_view text) {
+  NumberSyntax n;
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  n.begin = n.end = i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    n.negative = text[i] == '-';
+    n.plus = !n.negative;
+    ++i;
+  }
+  TakeDigits(text, i, false, n);
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    TakeDigits(text, i, true, n);
+  }
+  if (!n.found) {
+    n.end = n.begin;
+    return n;
+  }
+  n.end = i;
+  TakeExponent(text, i, n);
+  return n;
+}
+
+// Converts the scanned number to T (the quick exact way when it applies).
+template <typename T>
+void ConvertNumber(std::string_view text, const NumberSyntax& n, T& value, bool& in_range) {
+  if (ExactlyComputed(n.significand, n.significant_digits, n.scale, n.negative, value)) return;
+  const bool large = n.significant_digits > 0 && n.magnitude > 0;
+  ConvertText(text.substr(n.begin, n.end - n.begin), n.plus, n.letter, large, n.negative, value,
+              in_range);
+}
+
 }  // namespace
 
 ScannedNumber ScanNumber(std::string_view text, Conversion wanted) {
+  const NumberSyntax n = ScanSyntax(text);
   ScannedNumber out;
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  out.begin = out.end = i;
-  bool negative = false, plus = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    plus = !negative;
-    ++i;
-  }
-  // Decimal position of the first non-zero digit, for telling overflow from underflow.
-  std::int64_t magnitude = 0;
-  // The digits from the first non-zero one on as an integer, while they fit, and how many
-  // digits follow the point: the value is significand × 10^(power - fraction_digits).
-  std::uint64_t significand = 0;
-  int significant_digits = 0;
-  std::int64_t fraction_digits = 0;
-  bool seen_digit = false;
-  const auto take_digits = [&](bool after_point) {
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      const char c = text[i];
-      seen_digit = true;
-      if (c != '0' || significant_digits > 0) {
-        if (significant_digits < 19) significand = significand * 10 + (c - '0');
-        ++significant_digits;
-      }
-      if (after_point) {
-        ++fraction_digits;
-        if (significant_digits == 0) --magnitude;
-      } else if (significant_digits > 0) {
-        ++magnitude;
-      }
-    }
-  };
-  take_digits(false);
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    take_digits(true);
-  }
-  if (!seen_digit) return out;
-  out.found = true;
-  out.end = i;
-  std::size_t letter = std::string_view::npos;
-  std::int64_t power = 0;
-  bool huge_power = false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    bool minus = false;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) minus = text[j++] == '-';
-    const std::size_t digits_start = j;
-    for (; j < text.size() && IsDigit(text[j]); ++j) {
-      if (power < 1000000) {
-        power = power * 10 + (text[j] - '0');
-      } else {
-        huge_power = true;
-      }
-    }
-    if (j > digits_start) {
-      letter = i - out.begin;  // within the number's characters
-      if (minus) power = -power;
-      magnitude += power;
-      out.end = j;
-    } else {
-      power = 0;
-    }
-  }
-  const std::string_view number = text.substr(out.begin, out.end - out.begin);
-  const bool large = significant_digits > 0 && magnitude > 0;
-  const std::int64_t scale =
-      huge_power || fraction_digits > 1000 ? 1000000 : power - fraction_digits;
-  if (wanted != Conversion::kSingle &&
-      !ExactlyComputed(significand, significant_digits, scale, negative, out.value)) {
-    ConvertText(number, plus, letter, large, negative, out.value, out.double_in_range);
-  }
-  if (wanted != Conversion::kDouble &&
-      !ExactlyComputed(significand, significant_digits, scale, negative, out.single)) {
-    ConvertText(number, plus, letter, large, negative, out.single, out.single_in_range);
-  }
+  out.begin = n.begin;
+  out.end = n.end;
+  out.found = n.found;
+  if (!n.found) return out;
+  if (wanted != Conversion::kSingle) ConvertNumber(text, n, out.value, out.double_in_range);
+  if (wanted != Conversion::kDouble) ConvertNumber(text, n, out.single, out.single_in_range);
   return out;
 }
 

@@ -52,12 +52,13 @@ template <typename Sink>
 bool WriteTableText(const TableData& data, std::size_t chunk, Sink&& sink) {
   std::string out;
   out.reserve(chunk + 1024);
-  AppendFlagItem(out, static_cast<std::int16_t>(data.MaxRows()));
+  const int rows = std::min(data.MaxRows(), static_cast<int>(data.origins.size()) - 1);
+  AppendFlagItem(out, static_cast<std::int16_t>(rows));
   AppendFlagItem(out, static_cast<std::int16_t>(kStatisticColumns));
   for (const ValueRow& row : data.results) {
     for (int c = 1; c <= kStatisticColumns; ++c) AppendValueItem(out, row[c]);
   }
-  for (int r = 1; r <= data.MaxRows(); ++r) {
+  for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= kStatisticColumns; ++c) {
       AppendValueItem(out, data.values[r][c]);
       AppendFlagItem(out, data.origins[r][c]);
@@ -86,6 +87,7 @@ class MemorySource : public ByteSource {
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   long Read(char* buffer, std::size_t size) override {
     const std::size_t n = std::min(size, bytes_.size());
+    if (n == 0) return 0;
     std::memcpy(buffer, bytes_.data(), n);
     bytes_.remove_prefix(n);
     return static_cast<long>(n);

@@ -16,7 +16,7 @@ const DecimalsRow& StandardDecimals() {
 
 TableData TableData::Fresh(int max_rows) {
   TableData data;
-  const auto rows = static_cast<std::size_t>(std::max(max_rows, 0)) + 1;
+  const auto rows = static_cast<std::size_t>(std::clamp(max_rows, 0, kMaximumRows)) + 1;
   data.values.assign(rows, BlankRow());
   data.origins.assign(rows, OriginRow{});
   data.results.fill(BlankRow());

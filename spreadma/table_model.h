@@ -37,7 +37,8 @@ struct TableData {
   OriginTable origins;
   ResultTable results;
 
-  // Tables for max_rows study rows (rows 0 to max_rows), every value BlankValue, every flag 0.
+  // Tables for max_rows study rows (rows 0 to max_rows, max_rows clamped to 0..32767), every
+  // value BlankValue, every flag 0.
   static TableData Fresh(int max_rows);
   int MaxRows() const { return static_cast<int>(values.size()) - 1; }
 };
