@@ -102,16 +102,18 @@ struct Compared {
   bool one_step;
 };
 
+// TFromP against the bisection that evaluates the series at every step.
 Compared CompareSearches(float pa, double n) {
-  const stats::TSearchResult fast = SearchT(pa, n, TailForm::kFast, true, nullptr);
+  stats::RecordingReporter reporter;
+  const float t = stats::TFromP(pa, static_cast<float>(n), reporter).value();
+  const int steps = reporter.Count("text:25,70:");
   const stats::TSearchResult series = SearchT(pa, n, TailForm::kSeries, false, nullptr);
-  if (fast.t == series.t && fast.steps == series.steps) return {true, true};
-  auto accepted = [&](float t) {
-    const float ratio = static_cast<float>(stats::SeriesUpperTail(t, n)) / pa;
+  if (t == series.t && steps == series.steps) return {true, true};
+  auto accepted = [&](float at) {
+    const float ratio = static_cast<float>(stats::SeriesUpperTail(at, n)) / pa;
     return ratio > 0.99995f && ratio < 1.00005f;
   };
-  return {false,
-          std::abs(fast.steps - series.steps) <= 1 && accepted(fast.t) && accepted(series.t)};
+  return {false, std::abs(steps - series.steps) <= 1 && accepted(t) && accepted(series.t)};
 }
 
 TEST(TailAgreement, SearchGivesTheSeriesBisectionResult) {
