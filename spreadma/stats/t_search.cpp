@@ -33,6 +33,7 @@ class Search {
 
   // The outcome at mid, evaluating the tail only when no earlier evaluation decides it.
   Outcome Decide(float mid) {
+    if (!(pa_ > 0.0f)) return Classify(0.0f);  // the outcome does not depend on the tail
     if (mid <= raised_) return Outcome::kRaise;
     if (mid >= lowered_) return Outcome::kLower;
     return Evaluate(mid).outcome;
@@ -59,6 +60,7 @@ class Search {
  private:
   Outcome Classify(float pm) const {
     if (pa_ == 0.0f) return Outcome::kRaise;  // no t is large enough: climb to the bound
+    if (pa_ < 0.0f) return Outcome::kLower;   // no t is small enough: fall to the bound
     const float ratio = pm / pa_;
     if (ratio < kBandHigh && ratio > kBandLow) return Outcome::kAccept;
     return ratio > 1.0f ? Outcome::kRaise : Outcome::kLower;
