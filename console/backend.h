@@ -19,8 +19,6 @@ class Backend {
   // Waits for the next event, at most timeoutMs milliseconds when given; nullopt on time-out.
   // With no time-out it waits until an event arrives (an idle program sleeps here).
   virtual std::optional<Event> NextEvent(std::optional<int> timeoutMs) = 0;
-  // True when a decoded event is already waiting (no system call needed to learn it).
-  virtual bool EventWaiting() const = 0;
 
   virtual bool HasColours() const = 0;
   virtual bool HasMouse() const = 0;

@@ -46,14 +46,6 @@ bool Console::WaitForInput(std::optional<int> timeoutMs) {
   return true;
 }
 
-void Console::TakeWaitingEvents() {
-  while (backend_.EventWaiting()) {
-    std::optional<Event> e = backend_.NextEvent(0);
-    if (!e) break;
-    Apply(*e);
-  }
-}
-
 void Console::Apply(const Event& e) {
   switch (e.type) {
     case Event::Type::Key:

@@ -72,8 +72,6 @@ class Console {
   // applies it: a key joins the keyboard buffer, a mouse event updates the mouse state.
   // Returns false on time-out.
   bool WaitForInput(std::optional<int> timeoutMs = std::nullopt);
-  // Applies every event the back end already holds, without waiting.
-  void TakeWaitingEvents();
 
   // Keyboard.
   // The next key text from the buffer, "" when none waits (never blocks).

@@ -72,8 +72,4 @@ std::optional<Event> HeadlessBackend::NextEvent(std::optional<int> timeoutMs) {
   }
 }
 
-bool HeadlessBackend::EventWaiting() const {
-  return !script_.empty() && std::holds_alternative<Event>(script_.front().what);
-}
-
 }  // namespace console

@@ -40,7 +40,6 @@ class HeadlessBackend final : public Backend {
 
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
-  bool EventWaiting() const override;
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
   void Bell() override { ++bells_; }

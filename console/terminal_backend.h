@@ -28,7 +28,6 @@ class TerminalBackend final : public Backend {
  public:
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
-  bool EventWaiting() const override { return !ready_.empty(); }
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
   void Bell() override;

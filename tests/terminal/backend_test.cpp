@@ -144,7 +144,6 @@ TEST_F(BackendTest, DecodesWhatTheTerminalSends) {
     ASSERT_TRUE(e);
     EXPECT_EQ(*e, w);
   }
-  EXPECT_FALSE(b->EventWaiting());
   EXPECT_FALSE(b->NextEvent(20)) << "nothing more: a time-out";
 }
 
