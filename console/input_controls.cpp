@@ -7,7 +7,6 @@ namespace console {
 namespace {
 
 constexpr int kBackspace = 8;
-constexpr int kDeleteChar = 127;
 
 bool NumberChar(unsigned char c) {
   return std::isdigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -43,9 +42,10 @@ class FieldEditor {
   // Applies one key; returns true and sets exitCode when the key ends the editing.
   bool HandleKey(const std::string& key, int& exitCode) {
     const int code = KeyCode(key);
-    if (code >= 32 && code != kDeleteChar)
-      return TypeChar(static_cast<unsigned char>(code), exitCode);
-    if (code == kBackspace || code == kDeleteChar) return Backspace(exitCode);
+    // Every code from 32 up is a character, 127 (the house glyph) included; the terminal
+    // layer delivers the Backspace key as code 8.
+    if (code >= 32) return TypeChar(static_cast<unsigned char>(code), exitCode);
+    if (code == kBackspace) return Backspace(exitCode);
     if (code > 0) {
       exitCode = code;
       return true;

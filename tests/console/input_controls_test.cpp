@@ -79,6 +79,16 @@ TEST(EditField, KeysEditTheField) {
   }
 }
 
+TEST(EditField, EveryCodeFrom32UpIsTyped) {
+  // 127 is the house glyph, typed like any other character (Backspace arrives as code 8).
+  HeadlessConsole h;
+  h.input.Type("a\x7f\xfe\r");
+  FieldRun r = RunField(h, "    ");
+  EXPECT_EQ(r.exit, 13);
+  EXPECT_EQ(r.text, "a\x7f\xfe ");
+  EXPECT_EQ(r.trimmed, 3);
+}
+
 TEST(EditField, NumbersOnlyAndUpperCase) {
   HeadlessConsole h;
   h.input.Type("a1e+x\r");
