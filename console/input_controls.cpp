@@ -202,7 +202,10 @@ void EditLine(Console& con, std::string& text, int& trimmed, int& mode, bool num
     width = mem.length;
   } else {
     width = FittingWidth(static_cast<int>(text.size()), row, col);
-    if (width == 0) return;
+    if (width == 0) {
+      mem = {};  // the new field has no cells: a later resume starts afresh
+      return;
+    }
   }
   FieldEditor field(con, row, firstCol, width, numbersOnly, upperCase);
   if (resume) {

@@ -165,6 +165,31 @@ TEST(EditLine, ResumesTheRememberedField) {
   EXPECT_EQ(other, "9234  ");
 }
 
+TEST(EditLine, AnEmptyNewFieldIsRememberedSoResumingStartsAfresh) {
+  HeadlessConsole h;
+  std::string text = "abc";
+  int trimmed = 0, mode = 0;
+  h.input.Type("\r");
+  EditLine(h.con, text, trimmed, mode, false, false, 0x1F, 0x70, 2, 3);
+  ASSERT_EQ(mode, 13);
+  // A new field of width 0 returns at once, leaving the exit code, and replaces the old field.
+  std::string empty;
+  mode = 0;
+  trimmed = -5;
+  EditLine(h.con, empty, trimmed, mode, false, false, 0x1F, 0x70, 4, 4);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(trimmed, -5);
+  // So mode 1 now starts the field it is given instead of resuming the first one.
+  std::string next = "xyz ";
+  mode = 1;
+  h.input.Type("Q\r");
+  EditLine(h.con, next, trimmed, mode, false, false, 0x1F, 0x70, 6, 6);
+  EXPECT_EQ(mode, 13);
+  EXPECT_EQ(next, "Qyz ");
+  EXPECT_EQ(h.Text(6, 6, 9), "Qyz ");
+  EXPECT_EQ(h.Text(2, 3, 5), "abc");
+}
+
 // Runs PickFromList over n items "item01".. in 5 rows x 2 columns at (3, 10), gap 2.
 struct ListRun {
   std::vector<std::string> items;
