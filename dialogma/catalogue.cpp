@@ -10,6 +10,7 @@
 #include "console/cp437.h"
 #include "dialogma/dialog.h"
 #include "dialogma/help.h"
+#include "dialogma/help_file.h"
 
 namespace dialogma {
 namespace {
@@ -50,10 +51,19 @@ int UpperBound(const TextArray& a) {
   return a.empty() ? 0 : static_cast<int>(a.size()) - 1;
 }
 
+// A caller's text for a text row of the box. Messages carry file names as typed or found on the
+// disk; one that starts like a control ("{12}A.OL", "(A).OL") gets a blank in front, so it is
+// shown as it is and never becomes a field, a list or a button of the box.
+std::string AsTextLine(std::string_view text) {
+  std::string line(text);
+  if (StartsLikeControl(line)) line.insert(line.begin(), ' ');
+  return line;
+}
+
 void YesNoQuestion(CatalogueCall& call) {
   call.lines.assign(1, std::string());
   TextArray markup = {
-      "Ostrelan", "< Yes >", "< No >", "< Cancel >", "< Help >", " ", std::string(call.message),
+      "Ostrelan", "< Yes >", "< No >", "< Cancel >", "< Help >", " ", AsTextLine(call.message),
       " "};
   while (true) {
     RunAtRow(call, 12, markup, kDialogAttr);
@@ -64,8 +74,9 @@ void YesNoQuestion(CatalogueCall& call) {
 
 void Information(CatalogueCall& call) {
   const int v = UpperBound(call.lines);
-  TextArray markup = {"Information", "< OK >", "", " ", std::string(call.message)};
-  for (int i = 5; i <= v; ++i) markup.push_back(call.lines[static_cast<std::size_t>(i)]);
+  TextArray markup = {"Information", "< OK >", "", " ", AsTextLine(call.message)};
+  for (int i = 5; i <= v; ++i)
+    markup.push_back(AsTextLine(call.lines[static_cast<std::size_t>(i)]));
   RunAtRow(call, 6, markup, call.con.scheme().HighlightColor);
 }
 

@@ -98,6 +98,38 @@ TEST_F(Catalogue, InformationShowsTheCallersLinesAndTidiesThem) {
   }
 }
 
+// File names go into messages and questions as they were typed or found on the disk; one that
+// starts like a control is still shown as text, and the box has no control to stop on.
+TEST_F(Catalogue, CallersTextsThatLookLikeControlsStayText) {
+  struct Case {
+    const char* name;
+    const char* message;
+    int element;  // of the caller's lines (0: none)
+    const char* text;
+  } cases[] = {
+      {"Info", " ", 6, "{12}A.OL"},
+      {"Info", " ", 5, "|305| X.OL"},
+      {"Info", " ", 6, "[AB"},
+      {"Info", "(A).OL", 0, "(A).OL"},
+      {"YNCH", "(X).OL exists.  Overwrite?", 0, "(X).OL exists.  Overwrite?"},
+  };
+  for (const Case& c : cases) {
+    screen().Clear();
+    TextArray lines(8);
+    if (c.element != 0) lines[static_cast<std::size_t>(c.element)] = c.text;
+    ShowOpen(c.name, c.message, lines);
+    const int row = FindRow(c.text);
+    EXPECT_GT(row, 0) << c.text;
+    EXPECT_GT(FindOnRow(row, c.text), FindBox().left + 1) << c.text;
+    // The focus is on the first button, as in a box of texts.
+    EXPECT_EQ(screen().CursorState().row, FindBox().bottom - 1) << c.text;
+    be.Key("\r");
+    lines = TextArray(8);
+    if (c.element != 0) lines[static_cast<std::size_t>(c.element)] = c.text;
+    EXPECT_EQ(Show(c.name, c.message, lines), 1) << c.text;
+  }
+}
+
 TEST_F(Catalogue, ColumnWidthBoxOpensAgainUntilANumberIsEntered) {
   TextArray lines(5);
   ShowOpen("InBoxCW", "  Column Width (minimum of 10): ", lines);

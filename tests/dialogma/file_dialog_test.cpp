@@ -90,6 +90,15 @@ TEST_F(FileDialogs, OfferedExtensionAloneIsAFaultyName) {
   EXPECT_EQ(lines[5], "b.ol");
 }
 
+TEST_F(FileDialogs, FaultyNameThatLooksLikeMarkupIsShownAsTyped) {
+  be.Type("{12}a").Key("\r");
+  ShowOpen("FOpen");
+  const int row = FindRow("Faulty File Name");
+  ASSERT_GT(row, 0);
+  EXPECT_GT(FindOnRow(row + 1, "{12}A.OL"), 0);
+  EXPECT_EQ(screen().CursorState().row, FindRow("< OK >"));  // nothing to edit in the message
+}
+
 TEST_F(FileDialogs, NameTypedInFrontOfTheOfferedExtension) {
   struct Case {
     const char* name;
