@@ -80,7 +80,9 @@ void ShowFileDialog(console::Console& con, std::string_view name, std::int16_t& 
   place.attr = kFileDialogAttr;
   place.helpColor = con.scheme().HelpColor;
   place.highlightColor = con.scheme().HighlightColor;
-  place.itemWidth = kNameWidth;
+  // Listed names are 12 wide (longer ones are shown cut); with none, the list's one blank item
+  // of 8 gives the width, as for any list.
+  place.itemWidth = items.size() > 1 ? kNameWidth : 0;
   while (true) {
     TextArray markup = FileMarkup(save, kind, location);
     lines[kNameLine] = std::string(kind.startName);

@@ -1,8 +1,9 @@
 // The file open and save dialogs over a temporary directory.
 //
-// Layout of every file dialog: box rows 5-20, columns 4-78; the name field on row 9, columns
-// 7-31; the list's cells rows 9-16, its columns starting at 37, 51 and 65; the location text on
-// row 11 from column 7; the backup box's mark at (16, 8); the buttons on row 19.
+// Layout of every file dialog with names to list: box rows 5-20, columns 4-78; the name field on
+// row 9, columns 7-31; the list's cells rows 9-16, its columns starting at 37, 51 and 65; the
+// location text on row 11 from column 7; the backup box's mark at (16, 8); the buttons on row
+// 19. With no name the list holds one item of 8 blanks and the box is columns 10-72.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,6 +63,7 @@ class FileDialogs : public DialogTest {
 };
 
 TEST_F(FileDialogs, OfferedExtensionAloneIsAFaultyName) {
+  dir.Touch("data.ol");
   be.Key("\r");
   ShowOpen("FOpen");
   EXPECT_EQ(be.Bells(), 1);
@@ -145,11 +147,34 @@ TEST_F(FileDialogs, BackupBoxStartsTickedAndSpaceClearsIt) {
   EXPECT_EQ(lines[5], "");  // the list's only (blank) item went into the name
 
   // "< Help >" (clicked from the field, so unchecked) shows the help; the dialog then opens
-  // again with the name and the backup box as they started.
-  be.Type("X\t\t ").Click(19, 59).Key("\x1b");
+  // again with the name and the backup box as they started. (No names: columns 10-72.)
+  be.Type("X\t\t ").Click(19, 57).Key("\x1b");
   ShowOpen("FSaveAs");
-  EXPECT_EQ(Text(kFieldRow, 7, 10), ".OL ");
-  EXPECT_EQ(Text(16, 7, 9), "[X]");
+  EXPECT_EQ(Text(kFieldRow, 13, 16), ".OL ");
+  EXPECT_EQ(Text(16, 13, 15), "[X]");
+}
+
+// The list's item width is that of its first item: with no matching name the one blank item of
+// 8 makes the list 3 x 8 + 4 columns wide and the box 63 instead of 75.
+TEST_F(FileDialogs, EmptyListMakesTheBoxNarrower) {
+  struct Case {
+    int displayKind;
+    Box box;
+  } cases[] = {{dialog_test::kColour, {5, 10, 20, 72}}, {dialog_test::kMono, {5, 16, 20, 78}}};
+  for (const Case& c : cases) {
+    UseScheme(c.displayKind);
+    ShowOpen("FOpen");
+    EXPECT_EQ(FindBox(), c.box) << c.displayKind;
+    const int listLeft = c.box.right - 28 - 1;
+    EXPECT_EQ(FindOnRow(c.box.top + 2, " *.OL Files:"), listLeft - 1);
+    EXPECT_EQ(Ch(c.box.top + 3, listLeft - 1), 0xDA);
+    EXPECT_EQ(Ch(c.box.top + 3, listLeft + 28), 0xBF);
+    EXPECT_EQ(screen().BoundsViolations(), 0u);
+  }
+  dir.Touch("data.ol");
+  UseScheme(dialog_test::kColour);
+  ShowOpen("FOpen");
+  EXPECT_EQ(FindBox(), (Box{5, 4, 20, 78}));
 }
 
 TEST_F(FileDialogs, DoubleClickOnAnItemGives101) {
@@ -209,6 +234,7 @@ TEST_F(FileDialogs, ListBlanksTheFieldAndHandsItTheChosenName) {
 TEST_F(FileDialogs, LocationTextIsTheDirectoryCutTo25) {
   const std::string where = "C:" + std::filesystem::current_path().string();
   ASSERT_GT(where.size(), 25u);
+  dir.Touch("notes.txt");
   be.Key("\r");
   TextArray lines;
   EXPECT_EQ(Show("TOpen", lines), 1);
