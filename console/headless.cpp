@@ -53,7 +53,6 @@ HeadlessBackend& HeadlessBackend::WaitMillis(int ms) {
 
 void HeadlessBackend::Present(const Screen& screen) {
   presented_ = screen;
-  ++presents_;
 }
 
 std::optional<Event> HeadlessBackend::NextEvent(std::optional<int> timeoutMs) {

@@ -36,7 +36,6 @@ class HeadlessBackend final : public Backend {
   HeadlessBackend& WaitMillis(int ms);
   HeadlessBackend& Push(const Event& e);
   bool ScriptDone() const { return script_.empty(); }
-  std::size_t StepsLeft() const { return script_.size(); }
 
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
@@ -47,7 +46,6 @@ class HeadlessBackend final : public Backend {
   void SetColours(bool on) { colours_ = on; }
   void SetMouse(bool on) { mouse_ = on; }
   int Bells() const { return bells_; }
-  int Presents() const { return presents_; }
   // The screen as last presented.
   const Screen& Presented() const { return presented_; }
 
@@ -61,7 +59,6 @@ class HeadlessBackend final : public Backend {
   bool colours_ = true;
   bool mouse_ = true;
   int bells_ = 0;
-  int presents_ = 0;
 };
 
 }  // namespace console

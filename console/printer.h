@@ -20,15 +20,13 @@ class Printer {
 class MemoryPrinter final : public Printer {
  public:
   bool Write(std::string_view bytes) override;
-  void EndJob() override { ++jobsEnded_; }
+  void EndJob() override {}
   const std::string& Output() const { return output_; }
   void FailAfter(long bytes) { failAfter_ = bytes; }
-  int JobsEnded() const { return jobsEnded_; }
 
  private:
   std::string output_;
   long failAfter_ = -1;
-  int jobsEnded_ = 0;
 };
 
 }  // namespace console
