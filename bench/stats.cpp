@@ -8,7 +8,7 @@
 #include "spreadma/stats/convert_row.h"
 #include "spreadma/stats/probability.h"
 #include "spreadma/stats/tail.h"
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Saving and loading the largest table (32,767 study rows) through a real file. The target is
 // a save plus a load within 50 ms; run with --benchmark_repetitions to get medians.
-#include "spreadma/table_file.h"
+#include "spreadma/data/table_file.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

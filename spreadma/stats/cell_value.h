@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace stats {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "spreadma/stats/progress.h"
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace stats {
 

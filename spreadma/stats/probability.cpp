@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 #include "spreadma/stats/t_search.h"
 #include "spreadma/stats/tail.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace stats {
 

@@ -1,4 +1,4 @@
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace spreadma {
 namespace {

@@ -1,4 +1,4 @@
-#include "spreadma/table_file.h"
+#include "spreadma/data/table_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "allocation_probe.h"
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 
 namespace spreadma {
 namespace {

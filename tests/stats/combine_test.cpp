@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "spreadma/stats/probability.h"
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 #include "spreadma/stats/cell_value.h"
 #include "spreadma/stats/probability.h"
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "spreadma/stats/progress.h"
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace {
 

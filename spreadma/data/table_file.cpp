@@ -1,4 +1,4 @@
-#include "spreadma/table_file.h"
+#include "spreadma/data/table_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 
 namespace spreadma {
 namespace {

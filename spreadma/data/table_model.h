@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "spreadma/table_data.h"
+#include "spreadma/data/table_data.h"
 
 namespace spreadma {
 

@@ -1,4 +1,4 @@
-#include "spreadma/table_model.h"
+#include "spreadma/data/table_model.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 
 namespace spreadma {
 namespace {

@@ -1,6 +1,6 @@
 // Writing numbers as text: the exact decimal expansion of a single or double, rounded half up
 // to 7 or 16 significant digits, laid out in fixed or scientific form.
-#include "spreadma/number_text.h"
+#include "spreadma/data/number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "spreadma/table_model.h"
+#include "spreadma/data/table_model.h"
 
 namespace spreadma {
 
