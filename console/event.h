@@ -38,6 +38,15 @@ inline constexpr int kF11 = 133;
 inline constexpr int kF12 = 134;
 }  // namespace scan
 
+// Character codes of the plain keys the program names.
+namespace key {
+inline constexpr int kBackspace = 8;
+inline constexpr int kTab = 9;
+inline constexpr int kEnter = 13;
+inline constexpr int kEscape = 27;
+inline constexpr int kBlank = 32;
+}  // namespace key
+
 // The key text of an extended key: "\0" followed by the scan code.
 std::string ExtendedKey(int scanCode);
 // Scan code of Alt+letter (either case) or Alt+digit; 0 for any other character.

@@ -6,7 +6,7 @@
 namespace console {
 namespace {
 
-constexpr int kBackspace = 8;
+constexpr int kBackspace = key::kBackspace;
 
 bool NumberChar(unsigned char c) {
   return std::isdigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -190,8 +190,12 @@ bool InsertFromCursorShape(const Screen& s) {
 
 }  // namespace
 
-void EditLine(Console& con, std::string& text, int& trimmed, int& mode, bool numbersOnly,
-              bool upperCase, int exitAttr, int editAttr, int row, int col) {
+void EditLine(Console& con, std::string& text, int& trimmed, int& mode,
+              const FieldOptions& options) {
+  const bool numbersOnly = options.numbersOnly, upperCase = options.upperCase;
+  const int exitAttr = options.exitAttr, editAttr = options.editAttr;
+  int row = options.row;
+  const int col = options.col;
   EditLineMemory& mem = con.editLineMemory();
   const bool resume = (mode == 1 || mode == 2) && mem.length > 0;
   int width = 0;
@@ -227,8 +231,10 @@ void EditLine(Console& con, std::string& text, int& trimmed, int& mode, bool num
   mode = exitCode;
 }
 
-void EditField(Console& con, std::string& text, int& trimmed, int& exitCode, bool numbersOnly,
-               bool upperCase, int exitAttr, int editAttr, int& row, int& col, int& cursorCol) {
+void EditField(Console& con, std::string& text, int& trimmed, int& exitCode,
+               const FieldOptions& options, int& row, int& col, int& cursorCol) {
+  const bool numbersOnly = options.numbersOnly, upperCase = options.upperCase;
+  const int exitAttr = options.exitAttr, editAttr = options.editAttr;
   const int width = FittingWidth(static_cast<int>(text.size()), row, col);
   if (width == 0) return;
   FieldEditor field(con, row, col, width, numbersOnly, upperCase);
@@ -248,14 +254,14 @@ void EditField(Console& con, std::string& text, int& trimmed, int& exitCode, boo
       if (field.Contains(mrow, mcol)) {
         field.MoveCursorTo(mcol);
       } else {
-        code = 1000;
+        code = exitcode::kLeftClick;
       }
     } else if (buttons & 2) {
-      code = 1001;
+      code = exitcode::kRightClick;
     } else if (buttons & 4) {
-      code = 1002;
+      code = exitcode::kMiddleClick;
     }
-    if (code >= 1000) {
+    if (code >= exitcode::kLeftClick) {
       clickRow = mrow;
       clickCol = mcol;
       break;
@@ -265,7 +271,7 @@ void EditField(Console& con, std::string& text, int& trimmed, int& exitCode, boo
   cursorCol = field.CursorCol();
   field.Finish(text, trimmed, exitAttr);
   exitCode = code;
-  if (code >= 1000) {
+  if (code >= exitcode::kLeftClick) {
     row = clickRow;
     col = clickCol;
   }
@@ -333,8 +339,10 @@ bool MoveInList(int scanCode, int count, int rows, int& current, int& first) {
 }  // namespace
 
 void PickFromList(Console& con, std::span<const std::string> items, int& current, int& firstShown,
-                  int count, int& exitCode, int normalAttr, int highlightAttr, int rowsShown,
-                  int columns, int gap, int& topRow, int& leftCol) {
+                  int count, int& exitCode, const ListOptions& options, int& topRow, int& leftCol) {
+  const int normalAttr = options.normalAttr, highlightAttr = options.highlightAttr;
+  int rowsShown = options.rowsShown, columns = options.columns;
+  const int gap = options.gap;
   count = std::clamp(count, 0, static_cast<int>(items.size()));
   rowsShown = std::max(rowsShown, 1);
   columns = std::max(columns, 1);
@@ -353,7 +361,7 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
   DrawList(con, items, layout, count, current, firstShown, normalAttr, highlightAttr);
   while (true) {
     if (doubleClick) {
-      code = 1003;
+      code = exitcode::kDoubleClick;
       break;
     }
     if (con.KeysPending() > 0) {
@@ -380,7 +388,7 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
       if (buttons & 1) {
         const int pos = layout.PositionAt(mrow, mcol);
         if (pos < 0 || count == 0) {
-          code = 1000;
+          code = exitcode::kLeftClick;
         } else {
           const std::int64_t now = clock.Ticks();
           if (upSinceClick) {
@@ -397,10 +405,10 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
         }
       } else {
         upSinceClick = true;
-        if (buttons & 2) code = 1001;
-        if (buttons & 4) code = 1002;
+        if (buttons & 2) code = exitcode::kRightClick;
+        if (buttons & 4) code = exitcode::kMiddleClick;
       }
-      if (code >= 1000) {
+      if (code >= exitcode::kLeftClick) {
         topRow = mrow;
         leftCol = mcol;
         break;

@@ -9,28 +9,58 @@
 #include <span>
 #include <string>
 
+#include "console/attributes.h"
 #include "console/console.h"
 
 namespace console {
 
-// Edits text (its length is the field width) at (row, col). mode: 1 resumes the previous field,
-// 2 resumes it with the cursor on col, anything else starts a new field; on return mode holds the
-// exit code. trimmed gets the length up to the last non-blank.
-void EditLine(Console& con, std::string& text, int& trimmed, int& mode, bool numbersOnly,
-              bool upperCase, int exitAttr, int editAttr, int row, int col);
+// Exit codes of the input controls for the mouse.
+namespace exitcode {
+inline constexpr int kLeftClick = 1000;
+inline constexpr int kRightClick = 1001;
+inline constexpr int kMiddleClick = 1002;
+inline constexpr int kDoubleClick = 1003;
+}  // namespace exitcode
 
-// Edits text at (row, col) with the cursor starting on cursorCol. A left click inside the field
-// moves the cursor; any other click ends with 1000-1002 and writes the clicked cell into
-// row and col. cursorCol gets the final cursor column.
-void EditField(Console& con, std::string& text, int& trimmed, int& exitCode, bool numbersOnly,
-               bool upperCase, int exitAttr, int editAttr, int& row, int& col, int& cursorCol);
+// The fixed settings of a field: numbersOnly takes only digits, signs, the point and E/e;
+// upperCase turns letters to capitals; the field is painted editAttr while edited and exitAttr
+// afterwards. row and col place an EditLine field (EditField takes its place in and out).
+struct FieldOptions {
+  bool numbersOnly = false;
+  bool upperCase = false;
+  int exitAttr = attr::kWhiteOnBlue;
+  int editAttr = attr::kBlackOnGrey;
+  int row = 1;
+  int col = 1;
+};
 
-// Shows items (item k is items[k - 1], all as wide as items[0]) in `columns` columns of
-// rowsShown rows from (topRow, leftCol) with `gap` blank columns between, and lets the user move
-// the current item. A click outside the items writes the clicked cell into topRow and leftCol.
+// Edits text (its length is the field width) at (options.row, options.col). mode: 1 resumes the
+// previous field, 2 resumes it with the cursor on options.col, anything else starts a new field;
+// on return mode holds the exit code. trimmed gets the length up to the last non-blank.
+void EditLine(Console& con, std::string& text, int& trimmed, int& mode,
+              const FieldOptions& options);
+
+// Edits text at (row, col) with the cursor starting on cursorCol (options.row and options.col
+// are not used). A left click inside the field moves the cursor; any other click ends with
+// 1000-1002 and writes the clicked cell into row and col. cursorCol gets the final cursor column.
+void EditField(Console& con, std::string& text, int& trimmed, int& exitCode,
+               const FieldOptions& options, int& row, int& col, int& cursorCol);
+
+// The fixed settings of a pick list: its attributes, the rows and columns shown and the blank
+// columns between columns.
+struct ListOptions {
+  int normalAttr = attr::kBlackOnGrey;
+  int highlightAttr = attr::kWhiteOnBlack;
+  int rowsShown = 1;
+  int columns = 1;
+  int gap = 0;
+};
+
+// Shows items (item k is items[k - 1], all as wide as items[0]) in options.columns columns of
+// options.rowsShown rows from (topRow, leftCol) and lets the user move the current item. A click
+// outside the items writes the clicked cell into topRow and leftCol.
 void PickFromList(Console& con, std::span<const std::string> items, int& current, int& firstShown,
-                  int count, int& exitCode, int normalAttr, int highlightAttr, int rowsShown,
-                  int columns, int gap, int& topRow, int& leftCol);
+                  int count, int& exitCode, const ListOptions& options, int& topRow, int& leftCol);
 
 // Small text and number helpers.
 inline int FirstCode(std::string_view t) {

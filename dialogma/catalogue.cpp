@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "console/attributes.h"
 #include "console/cp437.h"
 #include "dialogma/dialog.h"
 #include "dialogma/help.h"
@@ -15,7 +16,7 @@
 namespace dialogma {
 namespace {
 
-constexpr int kDialogAttr = 112;  // black on light grey
+constexpr int kDialogAttr = console::attr::kBlackOnGrey;
 constexpr int kDialogStyle = 11;  // shadow, single frame
 constexpr int kCursorCol = 52;
 constexpr std::int16_t kHelpButton = 3;
@@ -37,7 +38,8 @@ struct CatalogueCall {
 void RunAtRow(CatalogueCall& call, int row, TextArray& markup, int attr) {
   call.con.screen().Locate(row, kCursorCol);
   std::int16_t atCursor = -1;
-  RunDialog(call.con, call.result, markup, call.lines, call.items, atCursor, kDialogStyle, attr);
+  RunDialog(call.con, call.result, markup, call.lines, call.items, atCursor,
+            {.style = kDialogStyle, .attr = attr});
   TidyLines(call.lines);
 }
 

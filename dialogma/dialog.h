@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/attributes.h"
 #include "console/console.h"
 
 namespace dialogma {
@@ -32,13 +33,17 @@ inline constexpr char kBullet = '\x07';
 // ticked check box, kBullet for the selected option, the chosen item for the list box. items
 // holds the list box's items from element 1 on, all as wide as item 1.
 // atCursor: nonzero puts the box's top border on the cursor's row (turned off when the value
-// array's upper bound plus that row exceeds 23). style: 100 x file-name check + 10 x shadow +
-// frame style. attr: the box's attribute; it also picks the centre column.
+// array's upper bound plus that row exceeds 23). options.style: 100 x file-name check + 10 x
+// shadow + frame style; options.attr: the box's attribute, which also picks the centre column.
 // On return result is the chosen button (1..B), kDoubleClicked or kCancelled; the markup is
 // consumed (prefixes removed), values hold what was entered (restored when cancelled) and the
 // screen under the box is as before.
+struct DialogOptions {
+  int style = 11;  // shadow, single frame
+  int attr = console::attr::kBlackOnGrey;
+};
 void RunDialog(console::Console& con, std::int16_t& result, TextArray& markup, TextArray& values,
-               TextArray& items, std::int16_t& atCursor, int style, int attr);
+               TextArray& items, std::int16_t& atCursor, const DialogOptions& options);
 
 // Runs the named dialog of the catalogue ("YNCH", "Info", "InBoxCW", "PairedBox", "MeanBox",
 // "MeanDiffBox", "NBox", "ChiBox", "FOpen", "TOpen", "FSaveAs") with the given message and the

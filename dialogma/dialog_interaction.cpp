@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 
+#include "console/attributes.h"
 #include "console/input_controls.h"
 #include "dialogma/dialog_run.h"
 
@@ -14,24 +15,24 @@ namespace {
 // of the dialog's own that match no key command.
 constexpr int kEmptyEvent = 245;
 constexpr int kMousePress = 154;
-constexpr int kTab = 9;
+constexpr int kTab = console::key::kTab;
 constexpr int kShiftTab = -console::scan::kShiftTab;
 constexpr int kUp = -console::scan::kUp;
 constexpr int kLeft = -console::scan::kLeft;
 constexpr int kRight = -console::scan::kRight;
 constexpr int kDown = -console::scan::kDown;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kSpace = 32;
-constexpr int kBackspace = 8;
+constexpr int kEnter = console::key::kEnter;
+constexpr int kEsc = console::key::kEscape;
+constexpr int kSpace = console::key::kBlank;
+constexpr int kBackspace = console::key::kBackspace;
 
-constexpr int kLeftPress = 1000;
-constexpr int kDoubleClick = 1003;
+constexpr int kLeftPress = console::exitcode::kLeftClick;
+constexpr int kDoubleClick = console::exitcode::kDoubleClick;
 constexpr int kNoExit = INT_MIN;  // the input control returned without reading anything
 
-constexpr int kDefaultBracketAttr = 112;  // black on light grey
-constexpr int kPressedAttr = 15;          // white on black
-constexpr int kListHighlightAttr = 15;
+constexpr int kDefaultBracketAttr = console::attr::kBlackOnGrey;
+constexpr int kPressedAttr = console::attr::kWhiteOnBlack;
+constexpr int kListHighlightAttr = console::attr::kWhiteOnBlack;
 constexpr int kListGap = 2;
 constexpr int kFieldBlankedByList = 12;
 
@@ -324,8 +325,9 @@ DialogRun::Outcome DialogRun::EditFocusedField() {
     std::string& value = Value(line);
     value.resize(static_cast<std::size_t>(info.width), ' ');
     int trimmed = 0, exitCode = kNoExit, row = info.row, col = info.col;
-    console::EditField(con_, value, trimmed, exitCode, info.numeric, false, d_.attr, d_.attr, row,
-                       col, cursorCol);
+    const console::FieldOptions options{
+        .numbersOnly = info.numeric, .upperCase = false, .exitAttr = d_.attr, .editAttr = d_.attr};
+    console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);
     if (exitCode == kNoExit) exitCode = console::KeyCode(con_.WaitKey());
     if (d_.fileNameCheck && exitCode < 999) {
       std::string name = value;
@@ -376,8 +378,12 @@ DialogRun::Outcome DialogRun::RunList() {
       Value(lastField_).clear();
     }
     int exitCode = 0, row = d_.listTop, col = d_.listLeft;
-    console::PickFromList(con_, shownItems_, listSelected_, listTop_, itemCount_, exitCode, d_.attr,
-                          kListHighlightAttr, std::max(d_.listRows, 1), d_.listColumns, kListGap,
+    const console::ListOptions options{.normalAttr = d_.attr,
+                                       .highlightAttr = kListHighlightAttr,
+                                       .rowsShown = std::max(d_.listRows, 1),
+                                       .columns = d_.listColumns,
+                                       .gap = kListGap};
+    console::PickFromList(con_, shownItems_, listSelected_, listTop_, itemCount_, exitCode, options,
                           row, col);
     if (exitCode != kEnter && exitCode != kDoubleClick) DrawListPage(d_.attr);
     const std::string& chosen = items_[static_cast<std::size_t>(listSelected_)];

@@ -2,6 +2,7 @@
 // three columns beside a 25-character name field, and where that directory is.
 #include <string>
 
+#include "console/attributes.h"
 #include "console/cp437.h"
 #include "console/dos_files.h"
 #include "dialogma/catalogue.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int kLocationWidth = 25;
 constexpr int kNameWidth = 12;         // a listed name, padded with blanks
 constexpr int kFileDialogStyle = 111;  // file-name check, shadow, single frame
-constexpr int kFileDialogAttr = 112;
+constexpr int kFileDialogAttr = console::attr::kBlackOnGrey;
 constexpr std::int16_t kHelpButton = 3;
 // The caller's lines: the name, the location and the backup box's elements, and the last one.
 constexpr std::size_t kNameLine = 5, kLocationLine = 7, kBackupLine = 12, kLastLine = 13;

@@ -136,7 +136,8 @@ void ShowHelp(console::Console& con, std::string_view topic, const HelpConfig& c
   con.MouseHide();
   std::int16_t atCursor = 1;
   std::int16_t result = 0;
-  RunDialog(con, result, markup, values, items, atCursor, 11, con.scheme().HelpColor);
+  RunDialog(con, result, markup, values, items, atCursor,
+            {.style = 11, .attr = con.scheme().HelpColor});
   if (result == 2) PrintTopic(con, lines, config);
   con.screen().Locate(1, 2);
   con.screen().SetCursorShape(7, con.screen().CursorState().endLine);

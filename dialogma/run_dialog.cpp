@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "console/attributes.h"
 #include "console/input_controls.h"
 #include "dialogma/dialog.h"
 #include "dialogma/dialog_run.h"
@@ -10,7 +11,7 @@
 namespace dialogma {
 namespace {
 
-constexpr int kShadowAttr = 8;     // dark grey on black
+constexpr int kShadowAttr = console::attr::kShadow;
 constexpr char kCutMark = '\xAF';  // »
 
 // The separator's left tee, fill and right tee for frame styles 1-4; any other style draws
@@ -44,15 +45,15 @@ bool ContainsCancel(std::string caption) {
 }  // namespace
 
 void RunDialog(console::Console& con, std::int16_t& result, TextArray& markup, TextArray& values,
-               TextArray& items, std::int16_t& atCursor, int style, int attr) {
+               TextArray& items, std::int16_t& atCursor, const DialogOptions& options) {
   const int upperBound = values.empty() ? 0 : static_cast<int>(values.size()) - 1;
   const int cursorRow = con.screen().CursorState().row;
   if (upperBound + cursorRow > 23) atCursor = 0;
   Placement place;
   place.atCursor = atCursor != 0;
   place.cursorRow = cursorRow;
-  place.style = style;
-  place.attr = attr;
+  place.style = options.style;
+  place.attr = options.attr;
   place.helpColor = con.scheme().HelpColor;
   place.highlightColor = con.scheme().HighlightColor;
   result = RunDialogPlaced(con, markup, values, items, place);

@@ -1,5 +1,6 @@
 #include "ostrelan/title.h"
 
+#include "console/attributes.h"
 #include "console/cp437.h"
 
 namespace ostrelan {
@@ -8,10 +9,9 @@ void ShowTitle(console::Console& con) {
   console::Screen& s = con.screen();
   s.Clear();
   s.ShowCursor(false);
-  constexpr int kTitleAttr = 31;  // bright white on blue
-  s.WriteTextAt(console::Cp437(" ┌────────────┐ "), 11, 27, kTitleAttr);
-  s.WriteTextAt(console::Cp437(" │  Ostrelan  │ "), 12, 27, kTitleAttr);
-  s.WriteTextAt(console::Cp437(" └────────────┘ "), 13, 27, kTitleAttr);
+  s.WriteTextAt(console::Cp437(" ┌────────────┐ "), 11, 27, console::attr::kWhiteOnBlue);
+  s.WriteTextAt(console::Cp437(" │  Ostrelan  │ "), 12, 27, console::attr::kWhiteOnBlue);
+  s.WriteTextAt(console::Cp437(" └────────────┘ "), 13, 27, console::attr::kWhiteOnBlue);
   s.Locate(13, 27);
 }
 

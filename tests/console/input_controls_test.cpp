@@ -22,7 +22,9 @@ struct FieldRun {
 FieldRun RunField(HeadlessConsole& h, std::string text, bool numbers = false, bool upper = false) {
   FieldRun r;
   r.text = std::move(text);
-  EditField(h.con, r.text, r.trimmed, r.exit, numbers, upper, 0x1F, 0x70, r.row, r.col, r.cursor);
+  EditField(h.con, r.text, r.trimmed, r.exit,
+            {.numbersOnly = numbers, .upperCase = upper, .exitAttr = 0x1F, .editAttr = 0x70}, r.row,
+            r.col, r.cursor);
   return r;
 }
 
@@ -137,7 +139,8 @@ TEST(EditField, EmptyTextReturnsAtOnce) {
   FieldRun off = RunField(h, "");
   off.row = 30;
   std::string t = "abc";
-  EditField(h.con, t, off.trimmed, off.exit, false, false, 7, 7, off.row, off.col, off.cursor);
+  EditField(h.con, t, off.trimmed, off.exit, {.exitAttr = 7, .editAttr = 7}, off.row, off.col,
+            off.cursor);
   EXPECT_EQ(off.exit, -1) << "a field off the screen is no field";
 }
 
@@ -146,14 +149,16 @@ TEST(EditLine, ResumesTheRememberedField) {
   std::string text = "12    ";
   int trimmed = 0, mode = 0;
   h.input.Ext(scan::kEnd).Type("3").Ext(scan::kUp);
-  EditLine(h.con, text, trimmed, mode, true, false, 0x1F, 0x70, 2, 3);
+  EditLine(h.con, text, trimmed, mode,
+           {.numbersOnly = true, .exitAttr = 0x1F, .editAttr = 0x70, .row = 2, .col = 3});
   EXPECT_EQ(mode, -72);
   EXPECT_EQ(text, "123   ");
   // Mode 1: same field, cursor where it was; the text argument is not what is edited.
   std::string other = "zzzzzz";
   mode = 1;
   h.input.Type("4\r");
-  EditLine(h.con, other, trimmed, mode, true, false, 0x1F, 0x70, 9, 9);
+  EditLine(h.con, other, trimmed, mode,
+           {.numbersOnly = true, .exitAttr = 0x1F, .editAttr = 0x70, .row = 9, .col = 9});
   EXPECT_EQ(mode, 13);
   EXPECT_EQ(other, "1234  ");
   EXPECT_EQ(trimmed, 4);
@@ -161,7 +166,8 @@ TEST(EditLine, ResumesTheRememberedField) {
   // Mode 2: cursor on the given column, clamped to the field.
   mode = 2;
   h.input.Type("9\r");
-  EditLine(h.con, other, trimmed, mode, true, false, 0x1F, 0x70, 2, 1);
+  EditLine(h.con, other, trimmed, mode,
+           {.numbersOnly = true, .exitAttr = 0x1F, .editAttr = 0x70, .row = 2, .col = 1});
   EXPECT_EQ(other, "9234  ");
 }
 
@@ -170,20 +176,23 @@ TEST(EditLine, AnEmptyNewFieldIsRememberedSoResumingStartsAfresh) {
   std::string text = "abc";
   int trimmed = 0, mode = 0;
   h.input.Type("\r");
-  EditLine(h.con, text, trimmed, mode, false, false, 0x1F, 0x70, 2, 3);
+  EditLine(h.con, text, trimmed, mode,
+           {.numbersOnly = false, .exitAttr = 0x1F, .editAttr = 0x70, .row = 2, .col = 3});
   ASSERT_EQ(mode, 13);
   // A new field of width 0 returns at once, leaving the exit code, and replaces the old field.
   std::string empty;
   mode = 0;
   trimmed = -5;
-  EditLine(h.con, empty, trimmed, mode, false, false, 0x1F, 0x70, 4, 4);
+  EditLine(h.con, empty, trimmed, mode,
+           {.numbersOnly = false, .exitAttr = 0x1F, .editAttr = 0x70, .row = 4, .col = 4});
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(trimmed, -5);
   // So mode 1 now starts the field it is given instead of resuming the first one.
   std::string next = "xyz ";
   mode = 1;
   h.input.Type("Q\r");
-  EditLine(h.con, next, trimmed, mode, false, false, 0x1F, 0x70, 6, 6);
+  EditLine(h.con, next, trimmed, mode,
+           {.numbersOnly = false, .exitAttr = 0x1F, .editAttr = 0x70, .row = 6, .col = 6});
   EXPECT_EQ(mode, 13);
   EXPECT_EQ(next, "Qyz ");
   EXPECT_EQ(h.Text(6, 6, 9), "Qyz ");
@@ -200,7 +209,9 @@ ListRun RunList(HeadlessConsole& h, int n, int current, int first = 1) {
   for (int i = 1; i <= n; ++i) r.items.push_back((i < 10 ? "item0" : "item") + std::to_string(i));
   r.current = current;
   r.first = first;
-  PickFromList(h.con, r.items, r.current, r.first, n, r.exit, 0x1F, 0x70, 5, 2, 2, r.top, r.left);
+  PickFromList(h.con, r.items, r.current, r.first, n, r.exit,
+               {.normalAttr = 0x1F, .highlightAttr = 0x70, .rowsShown = 5, .columns = 2, .gap = 2},
+               r.top, r.left);
   return r;
 }
 
@@ -275,7 +286,9 @@ TEST(PickFromList, EmptyListStillAnswersKeys) {
   h.input.Ext(scan::kDown).Key("\t");
   ListRun r;
   r.items = {"            "};
-  PickFromList(h.con, r.items, r.current, r.first, 0, r.exit, 7, 0x70, 8, 4, 1, r.top, r.left);
+  PickFromList(h.con, r.items, r.current, r.first, 0, r.exit,
+               {.normalAttr = 7, .highlightAttr = 0x70, .rowsShown = 8, .columns = 4, .gap = 1},
+               r.top, r.left);
   EXPECT_EQ(r.exit, 9);
 }
 

@@ -26,8 +26,10 @@ class Interaction : public DialogTest {
     std::int16_t result = 0, atCursor = 0;
     screen().Clear();
     con.FlushKeys();
-    const bool ranOut = RunsOut(
-        [&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, attr); });
+    const bool ranOut = RunsOut([&] {
+      dialogma::RunDialog(con, result, markup, values, items, atCursor,
+                          {.style = 11, .attr = attr});
+    });
     EXPECT_FALSE(ranOut) << "the dialog did not close";
     EXPECT_TRUE(be.ScriptDone()) << "events left over";
     return ranOut ? std::int16_t{-99} : result;
@@ -39,7 +41,8 @@ class Interaction : public DialogTest {
     screen().Clear();
     con.FlushKeys();
     ASSERT_TRUE(RunsOut([&] {
-      dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, attr);
+      dialogma::RunDialog(con, result, markup, values, items, atCursor,
+                          {.style = 11, .attr = attr});
     })) << "the dialog closed";
   }
   // The attributes of a button's two brackets, found by its caption on row r.

@@ -93,12 +93,13 @@ TEST_F(DialogTest, SingleButtonDropsTheRowsFirstBlank) {
   std::int16_t result = 0, atCursor = 0;
   be.Key("\r");
   screen().Locate(6, 52);
-  dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 48);
+  dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 48});
   EXPECT_EQ(result, 1);
 
   markup = {"Information", "< OK >", "", " ", "Hello there"};
-  ASSERT_TRUE(
-      RunsOut([&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 48); }));
+  ASSERT_TRUE(RunsOut([&] {
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 48});
+  }));
   const Box box = FindBox();
   EXPECT_EQ(box, (Box{13 - 7 / 2, 30 - 17 / 2, 13 - 7 / 2 + 6, 30 - 17 / 2 + 16}));
   const int gap = (17 - 6) / 2;
@@ -111,7 +112,9 @@ TEST_F(DialogTest, SingleButtonDropsTheRowsFirstBlank) {
 Box BoxFor(DialogTest& t, TextArray markup, TextArray items, const std::function<Box()>& find) {
   TextArray values(markup.size());
   std::int16_t result = 0, atCursor = 0;
-  t.RunsOut([&] { dialogma::RunDialog(t.con, result, markup, values, items, atCursor, 11, 112); });
+  t.RunsOut([&] {
+    dialogma::RunDialog(t.con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+  });
   return find();
 }
 
@@ -135,8 +138,9 @@ TEST_F(DialogTest, LongTitleCoversTheCornersWithoutWideningTheBox) {
   TextArray markup = {"A title that is far wider than its box", "< OK >"};
   TextArray values(2), items;
   std::int16_t result = 0, atCursor = 0;
-  ASSERT_TRUE(
-      RunsOut([&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112); }));
+  ASSERT_TRUE(RunsOut([&] {
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+  }));
   // 4 rows x 8 columns centred on column 41, rows 11-14, columns 37-44.
   EXPECT_EQ(Ch(12, 37), 0xC3);
   EXPECT_EQ(Ch(12, 44), 0xB4);
@@ -149,8 +153,9 @@ TEST_F(DialogTest, AtCursorFlagOffWhenTheValuesReachTooFarDown) {
   TextArray values(14), items;  // upper bound 13; 13 + 12 > 23
   std::int16_t result = 0, atCursor = -1;
   screen().Locate(12, 1);
-  ASSERT_TRUE(
-      RunsOut([&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112); }));
+  ASSERT_TRUE(RunsOut([&] {
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+  }));
   EXPECT_EQ(atCursor, 0);
   EXPECT_EQ(FindBox().top, 13 - 5 / 2);
   values.resize(12);  // 11 + 12 = 23: the flag stays
@@ -158,8 +163,9 @@ TEST_F(DialogTest, AtCursorFlagOffWhenTheValuesReachTooFarDown) {
   screen().Clear();
   screen().Locate(12, 1);
   atCursor = -1;
-  ASSERT_TRUE(
-      RunsOut([&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112); }));
+  ASSERT_TRUE(RunsOut([&] {
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+  }));
   EXPECT_EQ(atCursor, -1);
   EXPECT_EQ(FindBox().top, 12);
 }
@@ -172,7 +178,7 @@ TEST_F(DialogTest, ClosingRestoresTheScreenUnderTheBoxAndShadow) {
   TextArray values(5), items;
   std::int16_t result = 0, atCursor = 0;
   be.Key("\x1b");
-  dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112);
+  dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(screen().Cells() == before);
 }
@@ -218,8 +224,9 @@ TEST_F(DialogTest, BadMarkupStaysOnTheScreenAndWorks) {
     TextArray markup = c.markup, values = c.values, items = c.items;
     std::int16_t result = 0, atCursor = 0;
     be.Type(c.keys);
-    const bool ranOut = RunsOut(
-        [&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112); });
+    const bool ranOut = RunsOut([&] {
+      dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+    });
     EXPECT_FALSE(ranOut) << c.what;
     EXPECT_TRUE(be.ScriptDone()) << c.what;
     while (!be.ScriptDone()) con.WaitForInput();
@@ -234,8 +241,9 @@ TEST_F(DialogTest, GroupWithoutBulletSelectsItsFirstOption) {
   TextArray values = {"", "", "", bullet, bullet};
   TextArray items;
   std::int16_t result = 0, atCursor = 0;
-  ASSERT_TRUE(
-      RunsOut([&] { dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112); }));
+  ASSERT_TRUE(RunsOut([&] {
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
+  }));
   const Box box = FindBox();
   // Of two marked options only the first keeps its bullet.
   EXPECT_EQ(Text(box.top + 2, box.left + 3, box.left + 5), "(•)");
@@ -243,7 +251,7 @@ TEST_F(DialogTest, GroupWithoutBulletSelectsItsFirstOption) {
   be.Key("\r");
   markup = {"T", "< OK >", "( ) a", "( ) b", "( ) c"};
   values = {"", "", "", "", ""};
-  dialogma::RunDialog(con, result, markup, values, items, atCursor, 11, 112);
+  dialogma::RunDialog(con, result, markup, values, items, atCursor, {.style = 11, .attr = 112});
   EXPECT_EQ(values[2], " 1");
   EXPECT_EQ(values[4], " 1");
 }
