@@ -103,6 +103,10 @@ void Console::StuffKeys(std::string_view keys) {
   }
 }
 
+void Console::PushKeyFront(std::string_view keyText) {
+  if (!keyText.empty()) keys_.push_front({std::string(keyText), false});
+}
+
 int Console::AltHeld() const {
   return !keys_.empty() && keys_.front().alt ? -1 : 0;
 }
