@@ -172,14 +172,16 @@ void ResultLines(PrintLines& out, const TableModel& model) {
 std::string PrintedCellText(const TableModel& model, int column, float value) {
   if (value == BlankValue) return "  ";
   if (column == kP) return stats::FormatP(value);
-  const double scale = std::pow(10.0, static_cast<double>(model.decimals()[column]));
-  // Rounded as on the screen: to a 32-bit whole number of the last decimal, halves to even.
-  const double whole = std::nearbyint(static_cast<double>(value) * scale) + 0.0;
-  if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
+  // Rounded as on the screen: v x 10^decimals in single precision, to a 32-bit whole number
+  // (halves to even), divided back as a single.
+  const float scale = std::pow(10.0f, model.decimals()[column]);
+  const float product = value * scale;
+  if (!std::isfinite(product) || std::fabs(product) >= 2147483648.0f) {
     const int width = model.column_widths()[column];
     return std::string(static_cast<std::size_t>(width > 1 ? width - 1 : 0), '*');
   }
-  std::string text = NumberText(static_cast<float>(whole / scale));
+  const auto whole = static_cast<std::int32_t>(std::nearbyint(product));
+  std::string text = NumberText(static_cast<float>(whole) / scale);
   if (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return text;
 }
