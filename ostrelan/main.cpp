@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   console::Console con(*backend, clock, printer);
   try {
     ostrelan::ShowTitle(con);
+    con.WaitKey();
     con.scheme() = console::ColorScheme::ForDisplayKind(con.DisplayKind());
     con.MouseInit();
     // Until the menus take over, the program is the table: Escape at the table ends it.

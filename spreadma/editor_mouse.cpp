@@ -102,7 +102,7 @@ bool TableEditor::RepeatDelay() {
     if (elapsed < 0) elapsed += kSecondsPerDay;  // past midnight
     if (elapsed >= delay) break;
     const int ms = static_cast<int>(std::ceil((delay - elapsed) * 1000.0));
-    con_.WaitForInput(std::max(ms, 1));
+    con_.WaitForInputUntil(con_.DeadlineIn(std::max(ms, 1)));
   }
   if (held) {
     repeatK_ += 0.1f;
