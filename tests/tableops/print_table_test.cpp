@@ -4,94 +4,51 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "printout_compare.h"
+#include "sample_table.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/row_ops.h"
+#include "spreadma/table_view.h"
 
 namespace spreadma {
 namespace {
 
 const PrintStamp kStamp{{2026, 3, 7}, 9 * 3600 + 5 * 60 + 4.6};
 
-std::string ExpectedPath(const std::string& name) {
-  return std::string(OSTRELAN_SOURCE_DIR) + "/tests/tableops/" + name;
-}
-
-// The print-out's lines as UTF-8, each checked to end in CR LF.
+// The print lines of a print-out in code page 437 as the printer gets them: characters above
+// 127 in UTF-8, the rest (the form feed too) as they are.
 std::vector<std::string> Lines(const std::string& printout) {
-  std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < printout.size()) {
-    const std::size_t end = printout.find("\r\n", at);
-    EXPECT_NE(end, std::string::npos) << "the print-out ends without CR LF";
-    if (end == std::string::npos) break;
-    lines.push_back(console::Utf8FromCp437(printout.substr(at, end - at)));
-    at = end + 2;
+  std::vector<std::string> lines = tableops_test::PrintLines(printout);
+  for (std::string& line : lines) {
+    std::string bytes;
+    for (char ch : line) {
+      if (static_cast<unsigned char>(ch) < 128) {
+        bytes += ch;
+      } else {
+        console::AppendUtf8(bytes, console::Cp437ToUnicode(static_cast<unsigned char>(ch)));
+      }
+    }
+    line = bytes;
   }
   return lines;
 }
 
-// Compares the print-out with the expected file (one line per print line, UTF-8, LF), or
-// writes the file anew when OSTRELAN_REGENERATE=1 is set.
 void ExpectPrintout(const std::string& printout, const std::string& name) {
-  const std::vector<std::string> got = Lines(printout);
-  const std::string path = ExpectedPath(name);
-  const char* regenerate = std::getenv("OSTRELAN_REGENERATE");
-  if (regenerate != nullptr && std::string(regenerate) == "1") {
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : got) out << line << '\n';
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing " << path << " (OSTRELAN_REGENERATE=1 writes it)";
-  std::vector<std::string> want;
-  for (std::string line; std::getline(in, line);) want.push_back(line);
-  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-    const std::string g = i < got.size() ? got[i] : "<no line>";
-    const std::string w = i < want.size() ? want[i] : "<no line>";
-    EXPECT_EQ(g, w) << name << " line " << i + 1;
-  }
+  tableops_test::ExpectPrintLines(Lines(printout), name);
 }
 
-// Studies with typed (*), inserted (+) and computed cells, a cell too large to round, a text
-// too wide for its column, a row with a flag but no value, and the three result rows.
 TableModel SampleTable() {
-  TableModel model(1200);
-  auto set = [&model](int r, int c, float v, std::int16_t flag) {
-    model.values()[r][c] = v;
-    model.origins()[r][c] = flag;
-  };
-  set(1, kP, 0.0125f, kTyped);
-  set(1, kZ, 2.241403f, kComputed);
-  set(1, kN, 30.0f, kTyped);
-  set(7, kT, 2.5f, kTyped);
-  set(7, kF, 6.25f, kComputed);
-  set(12, kT, 2.145f, kDerived);
-  set(12, kD, -1234.5678f, kComputed);
-  set(12, kR, -0.4500003f, kComputed);
-  set(12, kN, 20.0f, kDerived);
-  set(13, kP, 1e-9f, kComputed);
-  set(13, kX2, 3.0e6f, kTyped);
-  set(13, kZ, 0.00004f, kComputed);
-  model.origins()[20][kT] = kTyped;  // no value: not printed
-  set(1000, kR, 0.3f, kTyped);
-  for (int c = kP; c <= kN; ++c) {
-    model.results()[0][c] = 0.1f * static_cast<float>(c);
-    model.results()[2][c] = 3.0f;
-  }
-  model.results()[0][kP] = 0.00042f;
-  model.results()[1][kD] = -0.25f;
+  TableModel model;
+  model.Replace(tableops_test::SampleData());
   return model;
 }
 
 TEST(TablePrintout, ATableOfStudiesMatchesTheExpectedFile) {
-  ExpectPrintout(TablePrintout(SampleTable(), "C:\\STUDIES\\SMOKING.OL", kStamp),
+  ExpectPrintout(TablePrintout(SampleTable(), tableops_test::kSampleFileName, kStamp),
                  "print_studies.txt");
 }
 
@@ -184,6 +141,26 @@ TEST(PrintedCellText, RoundsAsTheScreenDoes) {
   };
   for (const auto& k : cases) {
     EXPECT_EQ(PrintedCellText(model, k.column, k.value), k.text) << k.value;
+  }
+}
+
+// Paper shows what the screen shows, without the screen's blanks in front.
+TEST(PrintedCellText, AgreesWithTheScreen) {
+  TableModel model;
+  const float values[] = {2.3455f,   2.3465f, -0.00005f, 0.00015f,   1234.5678f, 0.5f,
+                          99999.99f, 1e-20f,  -7.25f,    214748.36f, 21474.836f, 3.0e6f};
+  for (int c = kP; c <= kN; ++c) {
+    for (float v : values) {
+      const int width = model.column_widths()[c];
+      std::string screen = CellText(v, c, width, model.decimals()[c]);
+      std::string paper = PrintedCellText(model, c, v);
+      if (screen.find('*') != std::string::npos && paper.find('*') == std::string::npos) {
+        continue;  // too long for the screen's column: the screen shows asterisks, paper the text
+      }
+      screen.erase(0, screen.find_first_not_of(' '));
+      paper.erase(0, paper.find_first_not_of(' '));
+      EXPECT_EQ(paper, screen) << c << " " << v;
+    }
   }
 }
 
