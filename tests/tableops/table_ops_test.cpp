@@ -3,6 +3,7 @@
 // cells, the tone, the data marked unsaved, and the row clipboard across returns to the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ops_fixture.h"
@@ -364,6 +365,33 @@ TEST_F(TableOps, FindOfAnyTextEndsInADefinedState) {
     if (v.cursor_row != 10 || v.cursor_column != kP) {
       EXPECT_NE(Value(v.cursor_row, v.cursor_column), BlankValue);
       EXPECT_EQ(Value(v.cursor_row, v.cursor_column), ReadSingle(text));
+    }
+  }
+}
+
+// On the smallest and the largest table, on the first and the last row and in every column:
+// cut and paste give the cell back, F7 and F8 give the row back, and the view stays in the
+// table.
+TEST_F(TableOps, ClipboardsAtTheEdgesOfTheTable) {
+  for (int rows : {kMinimumRows, kMaximumRows}) {
+    for (int row : {1, rows}) {
+      for (int column = kP; column <= kN; ++column) {
+        SCOPED_TRACE(std::to_string(rows) + " " + std::to_string(row) + " " +
+                     std::to_string(column));
+        Put(TableData::Fresh(rows));
+        const float value = column == kP ? 0.25f : 12.0f;
+        Cell(row, column, value);
+        CursorTo(row, column, std::max(1, row - 14));
+        be.Ext(scan::kDelete).Ext(scan::kInsert).Ext(scan::kF7).Ext(scan::kF8).Key("\x1b");
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(Value(row, column), value);
+        EXPECT_EQ(Origin(row, column), kTyped);
+        EXPECT_EQ(table.Model().MaxRows(), rows);
+        EXPECT_EQ(View().cursor_row, row);
+        const auto& start = table.Model().column_start();
+        const int first = start[column] - start[View().left_column] + 6;
+        EXPECT_EQ(Attr(5 + row - View().top_row, first), 112);
+      }
     }
   }
 }
