@@ -42,6 +42,15 @@ TEST_F(Editing, KeysTypedAheadStayBehindTheFirstCharacter) {
   EXPECT_EQ(Value(1, kF), 6.25f);
 }
 
+TEST_F(Editing, EscapeCancelsATypedEntryButMarksTheDataUnsaved) {
+  be.Ext(scan::kRight).Ext(scan::kRight).Type("2").Key("\x1b").Key("\x1b");
+  ASSERT_TRUE(Run());
+  for (int c = 1; c <= 8; ++c) EXPECT_EQ(Value(1, c), BlankValue) << c;
+  EXPECT_EQ(Origin(1, kT), 0);
+  EXPECT_EQ(shared.DataSaved, 0);
+  EXPECT_EQ(Text(5, 28, 35), std::string(8, ' '));
+}
+
 TEST_F(Editing, ALetterBeepsWarnsAndLeavesTheCellEmpty) {
   int observed = 0;
   table.SetChangeObserver([&] { ++observed; });
