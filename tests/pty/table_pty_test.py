@@ -18,12 +18,15 @@ DOWN, UP, RIGHT, LEFT = b"\x1b[B", b"\x1b[A", b"\x1b[C", b"\x1b[D"
 F3 = b"\x1bOR"
 ESC = b"\x1b"
 
-NORMAL, ORIGIN1, HIGHLIGHT, CURSOR = 31, 27, 48, 112
+NORMAL, ORIGIN1, ORIGIN2, HIGHLIGHT, CURSOR = 31, 27, 30, 48, 112
 
 
-class TableInTerminal(unittest.TestCase):
+class TableTerminal:
+    """The program started in a pseudo-terminal, with helpers to reach and read its table."""
+    ARGS = ()
+
     def setUp(self):
-        self.app = Ostrelan(EXE)
+        self.app = Ostrelan(EXE, args=self.ARGS)
 
     def tearDown(self):
         self.app.close()
@@ -51,6 +54,9 @@ class TableInTerminal(unittest.TestCase):
         self.app.type(keys)
         self.app.pump(0.4)
 
+
+
+class TableInTerminal(TableTerminal, unittest.TestCase):
     def test_two_studies_then_combination(self):
         a = self.app
         self.open_table()
@@ -125,6 +131,77 @@ class TableInTerminal(unittest.TestCase):
         ticks = a.cpu_ticks() - before
         print("idle table: %d CPU ticks in %.1f s" % (ticks, time.monotonic() - t0))
         self.assertLessEqual(ticks, 2, "an idle table must sleep")
+        a.type(ESC)
+        self.assertEqual(a.wait_exit(), 0)
+
+    def test_a_refused_entry_explains_itself_and_f1_shows_the_keys(self):
+        a = self.app
+        self.open_table()
+        a.type(b"1.2\r")  # a p above 1
+        a.wait_for(lambda: "between -1 and +1" in a.screen.all_text(), "the refusal")
+        self.assertIn("Number must be", a.screen.all_text())
+        a.type(b"\r")
+        a.wait_for(lambda: "between -1 and +1" not in a.screen.all_text(), "the box closed")
+        self.wait_text(5, 6, 17, "         1.2", "the typed number, stored unconverted")
+        a.type(b"\x1bOP")  # F1
+        a.wait_for(lambda: "this chart" in a.screen.all_text(), "the key help over the table")
+        a.pump(0.3)
+        a.type(ESC)
+        a.wait_for(lambda: "this chart" not in a.screen.all_text(), "the table again")
+        a.pump(0.3)
+        a.type(ESC)
+        self.assertEqual(a.wait_exit(), 0)
+
+
+class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
+    """Until the menu bar exists, Alt keys stand in for its commands to the table (insert t and
+    X², save and open the data file named on the command line)."""
+    ARGS = ("study.ol",)
+
+    def test_insert_save_and_open(self):
+        a = self.app
+        self.open_table()
+        self.assertEqual(self.text(2, 68, 78), "╡STUDY.OL╞═")
+        # Alt+T: "PairedBox" (UnPaired), "MeanBox" 10 2 / 8 2, "NBox" 10 and 10: t = 2.236068.
+        a.type(b"\x1bt")
+        a.wait_for(lambda: "UnPaired" in a.screen.all_text(), "the t - Test box")
+        a.pump(0.3)
+        a.type(b"\r")
+        a.wait_for(lambda: "Group 2" in a.screen.all_text(), "the means box")
+        a.pump(0.3)
+        a.type(b"10\t2\t8\t2\r")
+        a.wait_for(lambda: "UnPaired t-Test" in a.screen.all_text()
+                   and "S.D." not in a.screen.all_text(), "the N box")
+        a.pump(0.3)
+        a.type(b"10\t10\r")
+        self.wait_text(5, 28, 35, "   2.236", "the inserted t")
+        self.wait_text(5, 73, 78, "    20", "N = N1 + N2")
+        a.type(DOWN)
+        a.pump(0.4)
+        self.assertEqual(a.screen.attr(5, 35), ORIGIN2, "a t derived by the dialog")
+        # Alt+X in row 2: counts 30 and 20 give X² = 10.
+        a.type(b"\x1bx")
+        a.wait_for(lambda: "Observed count" in a.screen.all_text(), "the X\u00b2 box")
+        a.pump(0.3)
+        a.type(b"30\t20\r")
+        self.wait_text(6, 55, 62, "      10", "the inserted X\u00b2")
+        # Alt+S saves to study.ol.
+        path = os.path.join(a.dir, "study.ol")
+        a.type(b"\x1bs")
+        a.wait_for(lambda: os.path.exists(path), "the saved file")
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        self.assertEqual(lines[0], b" 100 ")
+        self.assertEqual(lines[26 + 2 * 2], b" 2.236068 ")  # study 1, t
+        self.assertEqual(lines[26 + 2 * 2 + 1], b" 2 ")      # its origin flag
+        # Change the table, then Alt+O opens the file again: the saved numbers come back.
+        a.pump(0.3)
+        a.type(b"\x1b[H" + b".5\r")
+        self.wait_text(5, 6, 17, "          .5", "a p typed over")
+        a.type(b"\x1bo")
+        self.wait_text(5, 6, 17, "   1.912E-02", "the file opened, its p back")
+        self.wait_text(5, 28, 35, "   2.236", "the t read back")
+        self.assertEqual(a.screen.problems, [])
         a.type(ESC)
         self.assertEqual(a.wait_exit(), 0)
 

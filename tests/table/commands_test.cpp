@@ -136,6 +136,15 @@ TEST_F(Commands, InsertTPairedAndHelp) {
   EXPECT_EQ(Origin(1, kT), 2);
 }
 
+TEST_F(Commands, HelpInThePairedBoxShowsTheBoxAgain) {
+  shared.TableCommand = command::kInsertT;
+  // Tab to "< Help >", Enter: the help; Escape closes it and the box is there again. Then
+  // Enter (UnPaired), the means, the sizes.
+  be.Type("\t\t\t\r").Key("\x1b").Key("\r").Type("10\t2\t8\t2\r").Type("10\t10\r").Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_NEAR(Value(1, kT), 2.236068f, 1e-6);
+}
+
 TEST_F(Commands, CancelledOrRefusedInsertsChangeNothing) {
   const char* scripts[] = {"\x1b", "\r\x1b", "\r10\t2\t8\t2\r2\t10\r\r"};
   for (const char* keys : scripts) {

@@ -42,6 +42,15 @@ TEST_F(Editing, KeysTypedAheadStayBehindTheFirstCharacter) {
   EXPECT_EQ(Value(1, kF), 6.25f);
 }
 
+TEST_F(Editing, EscapeCancelsATypedEntryButMarksTheDataUnsaved) {
+  be.Ext(scan::kRight).Ext(scan::kRight).Type("2").Key("\x1b").Key("\x1b");
+  ASSERT_TRUE(Run());
+  for (int c = 1; c <= 8; ++c) EXPECT_EQ(Value(1, c), BlankValue) << c;
+  EXPECT_EQ(Origin(1, kT), 0);
+  EXPECT_EQ(shared.DataSaved, 0);
+  EXPECT_EQ(Text(5, 28, 35), std::string(8, ' '));
+}
+
 TEST_F(Editing, ALetterBeepsWarnsAndLeavesTheCellEmpty) {
   int observed = 0;
   table.SetChangeObserver([&] { ++observed; });
@@ -135,24 +144,26 @@ TEST_P(Moves, KeyTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Editing, Moves,
-    ::testing::Values(MoveCase{"PageUpFrom17", 100, 17, 20, 1, scan::kPgUp, 1, 4, 1},
-                      MoveCase{"PageUpFrom20", 100, 20, 22, 1, scan::kPgUp, 5, 7, 1},
-                      MoveCase{"PageDownFrom76", 100, 76, 80, 1, scan::kPgDn, 86, 90, 1},
-                      MoveCase{"PageDownFrom1", 100, 1, 3, 1, scan::kPgDn, 16, 18, 1},
-                      MoveCase{"End", 100, 1, 1, 2, scan::kEnd, 86, 100, 1},
-                      MoveCase{"Home", 100, 50, 55, 2, scan::kHome, 1, 1, 1},
-                      MoveCase{"DownScrolls", 100, 1, 15, 1, scan::kDown, 2, 16, 1},
-                      MoveCase{"DownAtLastRow", 100, 86, 100, 1, scan::kDown, 86, 100, 1},
-                      MoveCase{"UpScrolls", 100, 5, 5, 1, scan::kUp, 4, 4, 1},
-                      MoveCase{"UpAtFirstRow", 100, 1, 1, 1, scan::kUp, 1, 1, 1},
-                      MoveCase{"TabWrapsDown", 100, 1, 15, 8, console::key::kTab, 2, 16, 1},
-                      MoveCase{"TabAtLastRowStays", 100, 86, 100, 8, console::key::kTab, 86, 100,
-                               8},
-                      MoveCase{"ShiftTabWrapsUp", 100, 5, 5, 1, scan::kShiftTab, 4, 4, 8},
-                      MoveCase{"ShiftTabAtRow1Stays", 100, 1, 1, 1, scan::kShiftTab, 1, 1, 1},
-                      MoveCase{"LeftAtColumn1", 100, 1, 1, 1, scan::kLeft, 1, 1, 1},
-                      MoveCase{"RightAtColumn8", 100, 1, 1, 8, scan::kRight, 1, 1, 8},
-                      MoveCase{"EndOf32767", 32767, 1, 1, 1, scan::kEnd, 32753, 32767, 1}),
+    ::testing::Values(
+        MoveCase{"PageUpFrom17", 100, 17, 20, 1, scan::kPgUp, 1, 4, 1},
+        MoveCase{"PageUpFrom20", 100, 20, 22, 1, scan::kPgUp, 5, 7, 1},
+        MoveCase{"PageDownFrom76", 100, 76, 80, 1, scan::kPgDn, 86, 90, 1},
+        MoveCase{"PageDownFrom1", 100, 1, 3, 1, scan::kPgDn, 16, 18, 1},
+        MoveCase{"End", 100, 1, 1, 2, scan::kEnd, 86, 100, 1},
+        MoveCase{"Home", 100, 50, 55, 2, scan::kHome, 1, 1, 1},
+        MoveCase{"DownScrolls", 100, 1, 15, 1, scan::kDown, 2, 16, 1},
+        MoveCase{"DownAtLastRow", 100, 86, 100, 1, scan::kDown, 86, 100, 1},
+        MoveCase{"UpScrolls", 100, 5, 5, 1, scan::kUp, 4, 4, 1},
+        MoveCase{"UpAtFirstRow", 100, 1, 1, 1, scan::kUp, 1, 1, 1},
+        MoveCase{"TabWrapsDown", 100, 1, 15, 8, console::key::kTab, 2, 16, 1},
+        MoveCase{"TabAtLastRowStays", 100, 86, 100, 8, console::key::kTab, 86, 100, 8},
+        MoveCase{"ShiftTabWrapsUp", 100, 5, 5, 1, scan::kShiftTab, 4, 4, 8},
+        MoveCase{"ShiftTabAtRow1Stays", 100, 1, 1, 1, scan::kShiftTab, 1, 1, 1},
+        MoveCase{"LeftAtColumn1", 100, 1, 1, 1, scan::kLeft, 1, 1, 1},
+        MoveCase{"RightAtColumn8", 100, 1, 1, 8, scan::kRight, 1, 1, 8},
+        MoveCase{"EndOf32767", 32767, 1, 1, 1, scan::kEnd, 32753, 32767, 1},
+        MoveCase{"TabAtRow32767", 32767, 32753, 32767, 8, console::key::kTab, 32753, 32767, 8},
+        MoveCase{"PageDownNear32767", 32767, 32740, 32745, 1, scan::kPgDn, 32753, 32758, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, DownScrollsByOneRowAndDrawsOnlyTheNewRow) {
