@@ -21,7 +21,8 @@ std::string DataFileArgument(int argc, char** argv) {
 
 // Until the menu bar exists, a few Alt keys stand in for its commands: Alt+O opens and Alt+S
 // saves the data file named on the command line, Alt+T inserts a t from means, Alt+X an X² from
-// counts, Alt+M combines the studies. Any other Alt key goes back to the table.
+// counts, Alt+M combines the studies, Alt+P prints the table. Any other Alt key goes back to the
+// table.
 void RunInterimCommand(spreadma::DataTable& table, spreadma::SharedVariables& shared,
                        const std::string& key) {
   const char letter =
@@ -46,6 +47,9 @@ void RunInterimCommand(spreadma::DataTable& table, spreadma::SharedVariables& sh
       break;
     case 'M':
       shared.TableCommand = spreadma::command::kMetaAnalyze;
+      break;
+    case 'P':
+      shared.TableCommand = spreadma::command::kPrintTable;
       break;
     default:
       break;

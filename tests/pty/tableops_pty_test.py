@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Starts the built ostrelan in a pseudo-terminal and uses the table's operations by their keys:
-F7 and F8 (the row clipboard), Delete and Insert (the cell clipboard), F5 fill, F12 and F11
-erase with their questions on row 25, and F4 Find with its scroll, its miss and Escape.
+F7 and F8 (the row clipboard, also across a visit to the menu), Delete and Insert (the cell
+clipboard), F5 fill, F12 and F11 erase with their questions on row 25, F4 Find with its scroll,
+its miss and Escape, and Print Table into the printer file given with --printer.
 
 Usage: tableops_pty_test.py PATH-TO-OSTRELAN
 """
 import os
+import re
 import sys
 import unittest
 
@@ -19,13 +21,16 @@ F4, F5 = b"\x1bOS", b"\x1b[15~"
 F7, F8, F11, F12 = b"\x1b[18~", b"\x1b[19~", b"\x1b[23~", b"\x1b[24~"
 DELETE, INSERT = b"\x1b[3~", b"\x1b[2~"
 ESC = b"\x1b"
+ALT_Q, ALT_P, F3 = b"\x1bq", b"\x1bp", b"\x1bOR"
+EXPECTED_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tableops")
+STAMP = re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
 
 NORMAL, ORIGIN1, QUESTION, CURSOR = 31, 27, 112, 112
 
 
 class OperationsInTerminal(unittest.TestCase):
     def setUp(self):
-        self.app = Ostrelan(EXE)
+        self.app = Ostrelan(EXE, args=["--printer=table.prn"])
 
     def tearDown(self):
         self.app.close()
@@ -95,6 +100,58 @@ class OperationsInTerminal(unittest.TestCase):
         self.assertEqual(self.status(), "ClipBoard: 3")
         self.assertEqual(a.screen.problems, [])
         a.type(ESC)
+        self.assertEqual(a.wait_exit(), 0)
+
+    def test_deleted_row_survives_a_visit_to_the_menu(self):
+        a = self.app
+        self.open_table()
+        self.type_t_values([b"1", b"2", b"3"])
+        a.type(UP + UP)
+        self.wait_text(3, 2, 17, "   2 t          ", "the cursor on row 2")
+        a.type(F7)
+        self.wait_status("ClipBoard:  Row 2")
+        # An Alt key leaves the table for the menu bar; for now any other than the interim
+        # command keys comes straight back to it.
+        a.type(ALT_Q)
+        a.pump(0.5)
+        a.type(F8)
+        self.wait_text(6, 28, 35, "       2", "study 2 back in row 2")
+        self.assertEqual(self.t_of(7), "3")
+        self.assertEqual(self.text(6, 46, 53).strip(), "4", "its F came back with it")
+        a.type(ESC)
+        self.assertEqual(a.wait_exit(), 0)
+
+    def test_print_table_writes_the_printer_file(self):
+        a = self.app
+        self.open_table()
+        # Study 1: t 2.5 and N 20 typed (the rest computed); study 3: z 1.5 typed; F3.
+        a.type(RIGHT + RIGHT)
+        self.wait_text(3, 2, 17, "   1 t          ", "the entry line on t")
+        a.type(b"2.5\r" + RIGHT * 5)
+        self.wait_text(3, 2, 17, "   1 N          ", "the entry line on N")
+        a.type(b"20" + DOWN + DOWN)
+        self.wait_text(5, 73, 78, "    20", "N of study 1")
+        a.type(b"\x1b[D")  # Left, to z
+        self.wait_text(3, 2, 17, "   3 z          ", "the entry line on z of row 3")
+        a.type(b"1.5\r" + F3)
+        self.wait_text(21, 2, 5, " Wtd", "the result lines")
+        a.pump(0.3)
+        a.type(ALT_P)
+        self.wait_status("Printing Done")
+        with open(os.path.join(a.dir, "table.prn"), "rb") as f:
+            printed = f.read().decode("utf-8")
+        test_line = " " * 13 + "\r"
+        self.assertTrue(printed.startswith(test_line), "the printer check's line comes first")
+        lines = printed[len(test_line):].split("\r\n")
+        self.assertEqual(lines[-1], "", "every line ends in CR LF")
+        with open(os.path.join(EXPECTED_DIR, "print_pty.txt"), encoding="utf-8") as f:
+            expected = f.read().split("\n")
+        if os.environ.get("OSTRELAN_REGENERATE") == "1":
+            with open(os.path.join(EXPECTED_DIR, "print_pty.txt"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+            return
+        self.assertEqual([STAMP.sub("", x) for x in lines], [STAMP.sub("", x) for x in expected])
+        a.type(ESC + ESC)
         self.assertEqual(a.wait_exit(), 0)
 
     def test_fill_and_erase_ask_on_row_25(self):
