@@ -1,0 +1,52 @@
+// One text file opened for viewing: its line index and the shown characters of any line. Only
+// the part of a line that can be shown is read, so lines of any length take bounded memory;
+// lines are read through a cache of one large block, so reading lines in order costs few system
+// reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "viewfima/line_index.h"
+#include "viewfima/line_text.h"
+
+namespace viewfima {
+
+class TextFile {
+ public:
+  static constexpr std::int64_t kCacheBytes = 256 * 1024;
+
+  // Reads the file behind the descriptor (owned by the caller, which keeps it open).
+  explicit TextFile(int fd);
+
+  LineIndex& Index() { return index_; }
+  const LineIndex& Index() const { return index_; }
+  // Whether line k (from 1) exists, scanning as far as needed to know.
+  bool Has(std::int64_t k) { return index_.Has(k); }
+
+  // How the file's bytes are read now: as UTF-8 until anything read or scanned was not valid
+  // UTF-8, then byte by byte for good.
+  Encoding CurrentEncoding() const {
+    return index_.Utf8Valid() && !invalidSeen_ ? Encoding::kUtf8 : Encoding::kBytes;
+  }
+
+  // Replaces out by the shown characters of line k (at most maxChars of them; empty when the
+  // line does not exist or cannot be read). Bytes that are no longer in the file (it shrank)
+  // are not shown.
+  void ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out);
+
+ private:
+  // The bytes from..from+count of the file as far as they can be read now.
+  std::string_view Bytes(std::int64_t from, std::int64_t count);
+
+  int fd_;
+  LineIndex index_;
+  bool invalidSeen_ = false;
+  std::unique_ptr<char[]> cache_;
+  std::int64_t cacheStart_ = 0;
+  std::int64_t cacheLength_ = 0;
+};
+
+}  // namespace viewfima
