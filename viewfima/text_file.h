@@ -16,7 +16,7 @@ namespace viewfima {
 
 class TextFile {
  public:
-  static constexpr std::int64_t kCacheBytes = 256 * 1024;
+  static constexpr std::int64_t kCacheBytes = 64 * 1024;
 
   // Reads the file behind the descriptor (owned by the caller, which keeps it open).
   explicit TextFile(int fd);
@@ -36,6 +36,9 @@ class TextFile {
   // line does not exist or cannot be read). Bytes that are no longer in the file (it shrank)
   // are not shown.
   void ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out);
+  // Forgets the bytes read so far, so that what is read next is what the file holds now (it
+  // may have changed while it was viewed).
+  void Forget() { cacheLength_ = 0; }
 
  private:
   // The bytes from..from+count of the file as far as they can be read now.

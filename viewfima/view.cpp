@@ -251,6 +251,7 @@ void View::Run() {
     DrawWindow();
     const int code = NextKey();
     if (code == console::key::kEscape) break;
+    file_.Forget();
     Act(code);
     RefreshEncoding();
     DrawMarkers();

@@ -32,12 +32,18 @@ class HookedBackend final : public console::Backend {
   bool HasColours() const override { return true; }
   bool HasMouse() const override { return true; }
   void Bell() override {}
-  int hookAt = 0;
-  std::function<void()> hook;
+  // Calls fn before the at-th event from now on.
+  void Hook(int at, std::function<void()> fn) {
+    events_ = 0;
+    hookAt = at;
+    hook = std::move(fn);
+  }
 
  private:
   console::HeadlessBackend& inner_;
   int events_ = 0;
+  int hookAt = 0;
+  std::function<void()> hook;
 };
 
 class ViewerTest : public ::testing::Test {
@@ -96,6 +102,8 @@ class ViewerTest : public ::testing::Test {
     return s;
   }
   int Attr(int row, int col) { return con.screen().At(kTop + row, kLeft + col).attr; }
+  // Scripts F6, the text typed into the search box and Enter.
+  void Search(const std::string& text) { script.Ext(console::scan::kF6).Type(text).Key("\r"); }
 };
 
 // "line 1\n" ... "line n\n".
