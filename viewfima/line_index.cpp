@@ -97,6 +97,22 @@ bool LineIndex::Has(std::int64_t k) {
   return At(k - 1) < scanned_;
 }
 
+std::int64_t LineIndex::LineOf(std::int64_t offset) {
+  while (scanned_ <= offset && !complete_) ScanSome(kBlockBytes);
+  if (offset >= scanned_) return KnownLines();
+  // The last start at or before the offset.
+  std::int64_t lo = 0, hi = count_;  // At(lo) <= offset < At(hi), with At(count_) = infinity
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (At(mid) <= offset) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo + 1;
+}
+
 std::int64_t LineIndex::End(std::int64_t k) const {
   return k < count_ ? At(k) : scanned_;
 }

@@ -36,6 +36,10 @@ class LineIndex {
   std::int64_t Start(std::int64_t k) const { return At(k - 1); }
   std::int64_t End(std::int64_t k) const;
 
+  // The number of the line that holds the byte at offset (scanning as far as needed); the
+  // line after the last one when the file ends before it.
+  std::int64_t LineOf(std::int64_t offset);
+
   // The number of the first line whose start is not yet known as the start of a line.
   std::int64_t KnownLines() const;
   // The number of lines in the file; meaningful once Complete().

@@ -77,6 +77,27 @@ inline bool Put(std::string& out, std::uint8_t ch, std::size_t maxChars) {
   return true;
 }
 
+// True when every byte is below 128 and none is a tab.
+bool PlainAscii(std::string_view raw) {
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= raw.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, raw.data() + i, 8);
+    high |= w & 0x8080808080808080ULL;
+  }
+  for (; i < raw.size(); ++i) high |= static_cast<std::uint8_t>(raw[i]) & 0x80;
+  return high == 0 && raw.find('\t') == std::string_view::npos;
+}
+
+// Clears bit 7 of every character and shows characters below 32 as blanks.
+void Strip(std::string& out) {
+  for (char& c : out) {
+    c = static_cast<char>(static_cast<std::uint8_t>(c) & 0x7F);
+    if (static_cast<std::uint8_t>(c) < 32) c = ' ';
+  }
+}
+
 }  // namespace
 
 bool Utf8Validator::Feed(const char* data, std::size_t n) {
@@ -147,6 +168,13 @@ Prepared PrepareLine(std::string_view raw, Encoding encoding, int stripFlag, std
   Prepared result;
   out.clear();
   if (maxChars == 0) return result;
+  if (PlainAscii(raw) || (encoding == Encoding::kBytes && raw.find('\t') == raw.npos)) {
+    // Nothing to decode or expand: the bytes are the characters.
+    result.truncated = raw.size() > maxChars;
+    out.assign(raw.substr(0, maxChars));
+    if (stripFlag != 0) Strip(out);
+    return result;
+  }
   std::size_t i = 0;
   while (i < raw.size()) {
     const auto b = static_cast<std::uint8_t>(raw[i]);
@@ -169,12 +197,7 @@ Prepared PrepareLine(std::string_view raw, Encoding encoding, int stripFlag, std
       break;
     }
   }
-  if (stripFlag != 0) {
-    for (char& c : out) {
-      c = static_cast<char>(static_cast<std::uint8_t>(c) & 0x7F);
-      if (static_cast<std::uint8_t>(c) < 32) c = ' ';
-    }
-  }
+  if (stripFlag != 0) Strip(out);
   return result;
 }
 

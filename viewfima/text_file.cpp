@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace viewfima {
 
@@ -27,6 +28,70 @@ std::string_view TextFile::Bytes(std::int64_t from, std::int64_t count) {
   const std::int64_t offset = from - cacheStart_;
   const std::int64_t have = std::clamp<std::int64_t>(cacheLength_ - offset, 0, count);
   return {cache_.get() + offset, static_cast<std::size_t>(have)};
+}
+
+namespace {
+
+constexpr std::size_t kFindBlockBytes = 1 << 20;
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+// The first place in [p, end) of the find block where text (capitals) starts, letters matching
+// either way. The next places of the first character in either case are looked up with memchr
+// and remembered, so that searches from place after place in one block read it only once.
+const char* TextFile::FindIn(const char* p, const char* end, std::string_view text) {
+  const char hi = text[0], lo = (hi >= 'A' && hi <= 'Z') ? static_cast<char>(hi + 32) : hi;
+  if (memoKey_ != hi || memoStart_ != findStart_) {
+    memoKey_ = hi;
+    memoStart_ = findStart_;
+    memoHi_ = memoLo_ = nullptr;
+  }
+  const auto next = [end](const char* from, char c) {
+    const void* q =
+        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+    return q != nullptr ? static_cast<const char*>(q) : end;
+  };
+  if (memoHi_ == nullptr || memoHi_ < p) memoHi_ = next(p, hi);
+  if (memoLo_ == nullptr || memoLo_ < p) memoLo_ = lo != hi ? next(p, lo) : end;
+  while (true) {
+    const bool takeHi = memoHi_ <= memoLo_;
+    const char* q = takeHi ? memoHi_ : memoLo_;
+    if (end - q < static_cast<std::ptrdiff_t>(text.size())) return nullptr;
+    std::size_t i = 1;
+    while (i < text.size() && Upper(q[i]) == text[i]) ++i;
+    if (i == text.size()) return q;
+    if (takeHi) {
+      memoHi_ = next(q + 1, hi);
+    } else {
+      memoLo_ = next(q + 1, lo);
+    }
+  }
+}
+
+std::int64_t TextFile::FindCaseless(std::int64_t from, std::string_view text) {
+  if (text.empty()) return from;
+  if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes);
+  const auto size = static_cast<std::int64_t>(text.size());
+  while (true) {
+    // The block read last serves while the text would fit in what it holds from there on.
+    if (from < findStart_ || from + size > findStart_ + findLength_) {
+      const ssize_t n = pread(fd_, findBlock_.get(), kFindBlockBytes, from);
+      if (n < 0 && errno == EINTR) continue;
+      findStart_ = from;
+      findLength_ = n > 0 ? n : 0;
+      memoStart_ = -1;
+      if (findLength_ < size) return -1;
+    }
+    const char* begin = findBlock_.get() + (from - findStart_);
+    const char* end = findBlock_.get() + findLength_;
+    if (const char* found = FindIn(begin, end, text))
+      return findStart_ + (found - findBlock_.get());
+    from = findStart_ + findLength_ - size + 1;
+  }
 }
 
 void TextFile::ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out) {

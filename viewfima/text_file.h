@@ -36,9 +36,16 @@ class TextFile {
   // line does not exist or cannot be read). Bytes that are no longer in the file (it shrank)
   // are not shown.
   void ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out);
+  // The offset of the first occurrence at or after from of the text (bytes 33-126 in capitals;
+  // the file's letters match either way), or -1 when the file holds none.
+  std::int64_t FindCaseless(std::int64_t from, std::string_view text);
+
   // Forgets the bytes read so far, so that what is read next is what the file holds now (it
   // may have changed while it was viewed).
-  void Forget() { cacheLength_ = 0; }
+  void Forget() {
+    cacheLength_ = findLength_ = 0;
+    memoStart_ = -1;
+  }
 
  private:
   // The bytes from..from+count of the file as far as they can be read now.
@@ -50,6 +57,14 @@ class TextFile {
   std::unique_ptr<char[]> cache_;
   std::int64_t cacheStart_ = 0;
   std::int64_t cacheLength_ = 0;
+  std::unique_ptr<char[]> findBlock_;  // for FindCaseless: the bytes from findStart_ on
+  std::int64_t findStart_ = 0;
+  std::int64_t findLength_ = 0;
+  const char* FindIn(const char* p, const char* end, std::string_view text);
+  char memoKey_ = 0;  // FindIn's next places of memoKey_ in capitals and in small letters
+  std::int64_t memoStart_ = -1;
+  const char* memoHi_ = nullptr;
+  const char* memoLo_ = nullptr;
 };
 
 }  // namespace viewfima

@@ -63,6 +63,7 @@ class View {
   void Search();
   bool AskSearchText(std::string& typed);
   bool FindNext();
+  void SkipToCandidate();
   void ShowNoMatch();
   void ShowMatch();
 
@@ -90,6 +91,7 @@ class View {
   std::int64_t searchStart_ = 1;
   std::int64_t searchView_ = -1;
   std::string searchLineText_;
+  std::string searchFilter_;  // a part of the search text every match holds as it stands
   std::string scratch_;
 };
 

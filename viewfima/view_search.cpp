@@ -13,6 +13,23 @@ constexpr int kFieldLength = 37;
 constexpr int kBoxAttr = console::attr::kBlackOnGrey;
 constexpr int kShadow = console::attr::kShadow;
 
+// The longest run of the text's characters that stand in the file as they are in every line
+// that holds the text: bytes 33-126 other than "?" (a blank may come from a tab, a "?" or a
+// character above 127 from a character of several bytes). Empty when the strip flag is set.
+std::string FilterOf(const std::string& text, int stripFlag) {
+  std::string best, run;
+  if (stripFlag != 0) return best;
+  for (char c : text + ' ') {
+    if (c > ' ' && c < 127 && c != '?') {
+      run += c;
+    } else {
+      if (run.size() > best.size()) best = run;
+      run.clear();
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 // Asks for the search text in a box over rows 4-9; true when Enter ended it with a text that is
@@ -50,6 +67,7 @@ void View::Search() {
   if (typed != searchText_ || nextLine_ != searchView_) {
     searchText_ = typed;
     UpperAscii(searchText_);
+    searchFilter_ = FilterOf(searchText_, s_.stripFlag);
     searchLine_ = topLine_;
     searchPosition_ = 0;
   }
@@ -66,8 +84,20 @@ void View::Search() {
 bool View::FindNext() {
   const auto maxChars = static_cast<std::size_t>(kScrollLimit + s_.width);
   int wraps = 0;
+  // Past the last line: on from line 1; a second wrap in one search means every line was
+  // looked at.
+  const auto wrap = [&] {
+    searchLine_ = 1;
+    return ++wraps < 2;
+  };
   while (true) {
     if (searchPosition_ == 0) {
+      SkipToCandidate();
+      if (!file_.Has(searchLine_)) {
+        if (!wrap()) return false;
+        continue;
+      }
+      if (wraps > 0 && searchStart_ < searchLine_) return false;
       file_.ShownLine(searchLine_, s_.stripFlag, maxChars, searchLineText_);
       UpperAscii(searchLineText_);
     }
@@ -75,12 +105,22 @@ bool View::FindNext() {
     searchPosition_ = at == std::string::npos ? 0 : at + 1;
     if (searchPosition_ != 0) return true;
     ++searchLine_;
-    if (!file_.Has(searchLine_)) {
-      searchLine_ = 1;
-      // A second wrap in one search means every line was looked at.
-      if (++wraps == 2) return false;
-    }
+    if (!file_.Has(searchLine_) && !wrap()) return false;
     if (wraps > 0 && searchStart_ < searchLine_) return false;
+  }
+}
+
+// Moves the search line on to the first line from it that can hold a match: the lines passed
+// over do not hold the search filter.
+void View::SkipToCandidate() {
+  if (searchFilter_.empty() || !file_.Has(searchLine_)) return;
+  LineIndex& index = file_.Index();
+  const std::int64_t at = file_.FindCaseless(index.Start(searchLine_), searchFilter_);
+  if (at < 0) {
+    index.ScanAll();
+    searchLine_ = index.KnownLines();
+  } else if (at >= index.End(searchLine_)) {
+    searchLine_ = index.LineOf(at);
   }
 }
 

@@ -1,9 +1,13 @@
 // The viewer's search: case, continuing in the same line, wrapping, no match, search texts of
 // every kind, and where the match is shown.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "console/event.h"
 #include "viewer_fixture.h"
+#include "viewfima/text_file.h"
 
 namespace {
 
@@ -118,6 +122,36 @@ TEST_F(ViewerTest, SearchTextsWithBytesAboveOneTwentySeven) {
   EXPECT_EQ(Attr(1, 7), kInverse);
   EXPECT_EQ(Attr(1, 10), kInverse);
   EXPECT_EQ(Attr(1, 11), kAttr);
+}
+
+TEST_F(ViewerTest, SearchSeesTheShownCharactersNotTheBytes) {
+  // "?" stands for a character code page 437 lacks; a tab is blanks.
+  files_test::WriteFile("shown.txt", "x中y\na\tb\n");
+  Search("x?y");
+  ViewAndStop("shown.txt");
+  EXPECT_EQ(Attr(1, 1), kInverse);
+  EXPECT_EQ(Attr(1, 3), kInverse);
+  attribute = kAttr;
+  Search("a       b");
+  ViewAndStop("shown.txt");
+  EXPECT_EQ(Attr(2, 1), kInverse);
+  EXPECT_EQ(Attr(2, 9), kInverse);
+}
+
+TEST(TextFile, FindCaselessAcrossBlocks) {
+  files_test::TempDir dir;
+  const std::int64_t at = (1 << 20) - 3;  // across the end of the first block read
+  std::string bytes(static_cast<std::size_t>(at), 'x');
+  bytes += "NeEdLe" + std::string(3 << 20, 'y') + "needle\n";
+  files_test::WriteFile("f", bytes);
+  const int fd = open("f", O_RDONLY);
+  viewfima::TextFile file(fd);
+  EXPECT_EQ(file.FindCaseless(0, "NEEDLE"), at);
+  EXPECT_EQ(file.FindCaseless(at, "NEEDLE"), at);
+  EXPECT_EQ(file.FindCaseless(at + 1, "NEEDLE"), at + 6 + (3 << 20));
+  EXPECT_EQ(file.FindCaseless(at + 7, "NEEDLES"), -1);
+  EXPECT_EQ(file.FindCaseless(0, "XN"), at - 1);
+  close(fd);
 }
 
 }  // namespace
