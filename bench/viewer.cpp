@@ -88,6 +88,7 @@ class TimingBackend final : public console::Backend {
     deliveredAt_ = Clock::now();
     return e;
   }
+  void Polled() override { inner_.Polled(); }
   bool HasColours() const override { return true; }
   bool HasMouse() const override { return false; }
   void Bell() override {}

@@ -1,21 +1,19 @@
 #!/usr/bin/env python3
 """Runs the text viewer on the real terminal back end (the view_text_driver test program, which
 views one file as File > Open Text does) in a pseudo-terminal, and reads the screen through the
-terminal model of ostrelan_pty_test.py: a file full of escape sequences is shown as glyphs and
+terminal model of ptyterm.py: a file full of escape sequences is shown as glyphs and
 leaves the terminal's state (alternate screen, title, colours, cursor) untouched; the search
 highlights a match; files that cannot be opened give the error text on the status line.
 
 Usage: viewer_pty_test.py PATH-TO-VIEW_TEXT_DRIVER
 """
 import os
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ostrelan_pty_test as pty  # noqa: E402  (the terminal model and the launcher)
+from ptyterm import Ostrelan  # noqa: E402
 
 DRIVER = None
 
@@ -27,62 +25,39 @@ ESCAPES = (b"\x1b[?1049l\x1b]0;HACKED\x07\x1b[31;44mred\x1b[0m\x1b[?25h\x1b[2J\x
 DOWN, ESC, F6 = b"\x1b[B", b"\x1b", b"\x1b[17~"
 
 
-class Viewer(pty.Ostrelan):
-    """The driver viewing one file (named relative to its own temporary directory)."""
-
-    def __init__(self, name, content=None, setup=None):
-        self.master, self.slave = os.openpty()
-        pty.set_size(self.slave, 25, 80)
-        self.cooked = pty.termios.tcgetattr(self.slave)
-        self.screen = pty.Screen()
-        self.output = b""
-        self.output_bytes = 0
-        self.dir = tempfile.TemporaryDirectory()
-        if content is not None:
-            with open(os.path.join(self.dir.name, name), "wb") as f:
-                f.write(content)
-        if setup:
-            setup(self.dir.name)
-        env = dict(os.environ, TERM="xterm-256color")
-        env.pop("NO_COLOR", None)
-        self.proc = subprocess.Popen(
-            [sys.executable, "-c", pty.LAUNCHER, DRIVER, name], stdin=self.slave,
-            stdout=self.slave, stderr=self.slave, env=env, cwd=self.dir.name,
-            start_new_session=True,
-            preexec_fn=lambda: pty.fcntl.ioctl(0, pty.termios.TIOCSCTTY, 0))
-        self.pid = self._program_pid()
-
-    def pump(self, seconds):
-        end = time.monotonic() + seconds
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                return
-            r, _, _ = pty.select.select([self.master], [], [], min(left, 0.05))
-            if r:
-                try:
-                    data = os.read(self.master, 65536)
-                except OSError:
-                    return
-                self.output += data
-                self.output_bytes += len(data)
-                self.screen.feed(data)
-
-
 class ViewerPtyTest(unittest.TestCase):
-    check_restored = pty.PtyTest.check_restored
-
     def setUp(self):
         self.apps = []
+        self.dirs = []
 
     def tearDown(self):
         for a in self.apps:
             a.close()
+        for d in self.dirs:
+            d.cleanup()
 
     def open(self, name, content=None, setup=None):
-        v = Viewer(name, content, setup)
+        """Starts the driver on name, in a new directory that holds content as name, or what
+        setup(directory) made."""
+        d = tempfile.TemporaryDirectory()
+        self.dirs.append(d)
+        if content is not None:
+            with open(os.path.join(d.name, name), "wb") as f:
+                f.write(content)
+        if setup:
+            setup(d.name)
+        v = Ostrelan(DRIVER, args=[name], cwd=d.name)
         self.apps.append(v)
         return v
+
+    def check_restored(self, v):
+        s = v.screen
+        for mode in (1049, 1002, 1006, 1036, 2004):
+            self.assertFalse(s.mode(mode), "mode %d left on" % mode)
+        self.assertTrue(s.mode(25), "cursor shown again")
+        now = v.modes()
+        for i, what in ((0, "input"), (1, "output"), (3, "local")):
+            self.assertEqual(now[i], v.cooked[i], what + " modes")
 
     def window_row(self, v, i):
         return v.screen.text(4 + i, 6, 76)
@@ -103,8 +78,8 @@ class ViewerPtyTest(unittest.TestCase):
         self.assertEqual(s.problems, [])
         self.assertTrue(s.mode(1049) and s.mode(1002) and s.mode(1006))
         self.assertFalse(s.mode(25, True), "the cursor stays hidden")
-        self.assertNotIn(b"\x1b]", v.output)
-        self.assertNotIn(b"HACKED\x07", v.output)
+        self.assertNotIn(b"\x1b]", bytes(v.raw))
+        self.assertNotIn(b"HACKED\x07", bytes(v.raw))
         for col in (6, 20, 76):
             self.assertEqual(s.attr(5, col), 112, "window colours, column %d" % col)
         self.assertEqual(s.text(1, 1, 80), "." * 80)

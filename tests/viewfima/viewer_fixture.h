@@ -29,6 +29,7 @@ class HookedBackend final : public console::Backend {
     if (e && ++events_ == hookAt && hook) hook();
     return e;
   }
+  void Polled() override { inner_.Polled(); }
   bool HasColours() const override { return true; }
   bool HasMouse() const override { return true; }
   void Bell() override {}
