@@ -163,14 +163,17 @@ void View::Act(int code) {
 }
 
 // Lines the scan learnt are looked at for the longest line by their length in bytes; a line
-// longer than any seen is read to learn its shown length.
+// that may be longer than any seen is read to learn its shown length. (A line whose tabs make
+// it longer than its bytes counts when it is shown.)
 void View::NoteLongest(std::int64_t fromLine) {
   const LineIndex& index = file_.Index();
   const std::int64_t known = index.KnownLines();
   std::int64_t k = fromLine;
   for (; k < known && (k < known - 1 || index.Complete()); ++k) {
-    const std::int64_t bytes = index.End(k) - index.Start(k);
-    if (bytes - 2 > longest_ && longest_ < kScrollLimit) ReadLine(k, scratch_);
+    // Bytes without a one-byte line end; the last line of the file may have none.
+    const std::int64_t end = index.End(k);
+    const std::int64_t bytes = end - index.Start(k) - (end == index.Scanned() ? 0 : 1);
+    if (bytes > longest_ && longest_ < kScrollLimit) ReadLine(k, scratch_);
   }
   longestChecked_ = k;
 }
@@ -234,7 +237,10 @@ void View::DrawMarkers() {
   if (index.Complete() && nextLine_ > rows) {
     // A file of exactly rows lines has nowhere to move: the marker stays at the top.
     const std::int64_t span = index.KnownLines() - rows - 1;
-    const int y = span > 0 ? static_cast<int>((nextLine_ - rows - 1) * (rows - 3) / span) : 0;
+    const std::int64_t room = std::max<std::int64_t>(rows - 3, 0);
+    const int y = span > 0 ? static_cast<int>(std::clamp<std::int64_t>(
+                                 (nextLine_ - rows - 1) * room / span, 0, room))
+                           : 0;
     if (y != markerY_) {
       if (markerY_ >= 0) screen_.WriteTextAt("\xBA", t + markerY_ + 2, l + w + 1, attribute_);
       screen_.WriteTextAt("\xB1", t + y + 2, l + w + 1, attribute_);

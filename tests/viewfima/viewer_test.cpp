@@ -230,6 +230,16 @@ TEST_F(ViewerTest, RightStopsOncePastTheLongestLineAndTheMarkerFollows) {
   EXPECT_EQ(Line(2), "short");
 }
 
+TEST_F(ViewerTest, TheLongestLineCountsBeforeItIsShown) {
+  // Line 25 is below the first page; the scan learnt its length.
+  std::string text = NumberedLines(24) + std::string(99, 'x') + "y\n" + NumberedLines(5);
+  files_test::WriteFile("below.txt", text);
+  for (int i = 0; i < 120; ++i) script.Ext(scan::kRight);
+  script.Ext(scan::kLeft).Ext(scan::kPgDn);
+  ViewAndStop("below.txt");
+  EXPECT_EQ(Line(25 - 11), "y");  // first column 100; the window shows lines 12-30
+}
+
 TEST_F(ViewerTest, ALineOfAMegabyteOpensAndScrollsInBoundedMemory) {
   std::string big(1 << 20, 'x');
   big[70] = 'y';
