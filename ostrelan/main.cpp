@@ -1,14 +1,19 @@
 // Ostrelan: meta-analysis in a full-screen text window.
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/report_command.h"
 #include "ostrelan/title.h"
 
 int main(int argc, char** argv) {
+  if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
+    return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
   console::TerminalOptions options;
   std::string error;
   auto backend = console::OpenTerminalBackend(options, error);
