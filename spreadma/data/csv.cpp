@@ -200,6 +200,13 @@ class Tokenizer {
     }
   }
   void Begin(Record& r, std::size_t keep);
+  // Adds the bytes from the read position up to the first one in stops (or the end of the bytes
+  // held) to the current field, counting line feeds when quoted; false when there were none.
+  // blank becomes false when one of them is not a blank.
+  bool TakeRun(Record& r, const std::array<bool, 256>& stops, bool quoted, bool& blank);
+  // Reads the rest of a quoted field up to its closing quote ("" stands for one quote); false
+  // when the bytes end first.
+  bool TakeQuoted(Record& r);
   void EndField(Record& r) {
     ++field_;
     r.fields = field_;
@@ -218,6 +225,8 @@ class Tokenizer {
   char separator_ = ',';
   int line_ = 1;
   int open_quote_line_ = 0;
+  std::array<bool, 256> unquoted_stops_{};  // the separator, quote and line ends
+  std::array<bool, 256> quoted_stops_{};    // the quote and CR
   std::size_t field_ = 0;
   std::size_t extra_from_ = 0;
 };
@@ -264,6 +273,10 @@ bool Tokenizer::Start() {
     }
   }
   separator_ = semicolons > commas ? ';' : ',';
+  for (const char stop : {separator_, '"', '\r', '\n'}) {
+    unquoted_stops_[static_cast<unsigned char>(stop)] = true;
+  }
+  quoted_stops_['"'] = quoted_stops_['\r'] = true;
   return true;
 }
 
@@ -281,17 +294,61 @@ void Tokenizer::Begin(Record& r, std::size_t keep) {
   field_ = 0;
 }
 
+bool Tokenizer::TakeRun(Record& r, const std::array<bool, 256>& stops, bool quoted, bool& blank) {
+  const char* const begin = buffer_.get() + pos_;
+  const char* const end = buffer_.get() + len_;
+  const char* p = begin;
+  bool nonblank = false;
+  for (; p != end && !stops[static_cast<unsigned char>(*p)]; ++p) {
+    nonblank = nonblank || (*p != ' ' && *p != '\t');
+    if (quoted && *p == '\n') ++line_;
+  }
+  const auto n = static_cast<std::size_t>(p - begin);
+  if (field_ < r.kept_count) {
+    std::string& f = r.kept[field_];
+    const std::size_t room = kFieldLimit - f.size();
+    f.append(begin, std::min(n, room));
+    if (n > room) r.overlong[field_] = true;
+  } else if (field_ >= extra_from_ && nonblank) {
+    r.extra_content = true;
+  }
+  if (nonblank) blank = false;
+  pos_ += n;
+  return n > 0;
+}
+
+bool Tokenizer::TakeQuoted(Record& r) {
+  const int start_line = line_;
+  bool blank = true;
+  for (;;) {
+    if (pos_ == len_ && !Fill()) {
+      open_quote_line_ = start_line;
+      return false;
+    }
+    if (TakeRun(r, quoted_stops_, true, blank)) continue;
+    const int q = Get();
+    if (q == '"') {
+      if (Peek() != '"') return true;
+      ++pos_;
+    } else if (q == '\r' && Peek() != '\n') {
+      ++line_;
+    }
+    Add(r, static_cast<char>(q));
+  }
+}
+
 Tokenizer::Status Tokenizer::Next(Record& r, std::size_t keep, std::size_t extra_from) {
   extra_from_ = extra_from;
-  int c = Get();
-  if (c < 0) return read_errno_ != 0 ? Status::kReadError : Status::kEnd;
+  if (pos_ == len_ && !Fill()) return read_errno_ != 0 ? Status::kReadError : Status::kEnd;
   Begin(r, keep);
   bool blank_so_far = true;  // the field holds only blanks: a quote here opens a quoted field
-  for (;; c = Get()) {
-    if (c < 0) {
+  for (;;) {
+    if (pos_ == len_ && !Fill()) {
       EndField(r);
       return read_errno_ != 0 ? Status::kReadError : Status::kRecord;
     }
+    if (TakeRun(r, unquoted_stops_, false, blank_so_far)) continue;
+    const int c = Get();
     if (c == separator_) {
       EndField(r);
       blank_so_far = true;
@@ -301,24 +358,10 @@ Tokenizer::Status Tokenizer::Next(Record& r, std::size_t keep, std::size_t extra
       return Status::kRecord;
     } else if (c == '"' && blank_so_far) {
       if (field_ < r.kept_count) r.kept[field_].clear();
-      const int start_line = line_;
-      for (;;) {  // the quoted part: "" stands for one quote
-        const int q = Get();
-        if (q < 0) {
-          open_quote_line_ = start_line;
-          return read_errno_ != 0 ? Status::kReadError : Status::kOpenQuote;
-        }
-        if (q == '"') {
-          if (Peek() != '"') break;
-          ++pos_;
-        } else if (q == '\n' || (q == '\r' && Peek() != '\n')) {
-          ++line_;
-        }
-        Add(r, static_cast<char>(q));
-      }
+      if (!TakeQuoted(r)) return read_errno_ != 0 ? Status::kReadError : Status::kOpenQuote;
       blank_so_far = false;  // what follows the closing quote up to the separator is kept
     } else {
-      if (!IsBlank(static_cast<char>(c))) blank_so_far = false;
+      blank_so_far = false;  // a quote inside a field is an ordinary character
       Add(r, static_cast<char>(c));
     }
   }

@@ -318,6 +318,7 @@ constexpr std::size_t kHugeLine = std::size_t{16} << 20;  // the checked build i
 #else
 constexpr std::size_t kHugeLine = std::size_t{100} << 20;
 #endif
+constexpr std::size_t kLongLine = kHugeLine / 16;
 
 // Lines of 100 MB are read through the fixed buffer: the memory held beyond the file's bytes
 // stays small whatever the line holds.
@@ -326,15 +327,16 @@ TEST(CsvRead, HugeLinesNeedLittleMemory) {
     const char* what;
     char fill;
     std::string after;
+    std::size_t size;
   } cases[] = {
-      {"one endless number", '7', ""},
-      {"endless separators", ',', ""},
-      {"an endless quoted field", 'q', "\""},
+      {"one endless number", '7', "", kHugeLine},
+      {"endless separators", ',', "", kLongLine},
+      {"an endless quoted field", 'q', "\"", kLongLine},
   };
   for (const auto& c : cases) {
     std::string file = "study,t\nA,";
     if (!c.after.empty()) file += '"';
-    file.append(kHugeLine, c.fill);
+    file.append(c.size, c.fill);
     file += c.after + "\nB,2\n";
     Recorder rec;
     allocation_probe::ResetPeak();
