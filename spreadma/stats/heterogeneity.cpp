@@ -72,7 +72,7 @@ std::string Padded(std::string label) {
   // Labels are padded by characters (², τ and α take two bytes each).
   std::size_t width = 0;
   for (const char c : label) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  label.append(width < 21 ? 22 - width : 1, ' ');
+  label.append(width < 18 ? 19 - width : 1, ' ');
   return label;
 }
 
@@ -83,7 +83,7 @@ std::string PText(double p) {
 }
 
 std::string Interval(const PooledCorrelation& p) {
-  return RoundedText(p.r, 4) + "   95% CI " + RoundedText(p.lower, 4) + " to " +
+  return RoundedText(p.r, 4) + "  95% CI " + RoundedText(p.lower, 4) + " to " +
          RoundedText(p.upper, 4);
 }
 
@@ -128,14 +128,14 @@ std::vector<std::string> HeterogeneityLines(const Heterogeneity& h) {
   std::vector<std::string> lines;
   std::string studies = Padded("Studies (r, N > 3)") + std::to_string(h.k);
   if (h.left_out > 0)
-    studies += "   (" + std::to_string(h.left_out) + " left out: N <= 3 or r = ±1)";
+    studies += "  (" + std::to_string(h.left_out) + " left out: N <= 3 or r = ±1)";
   lines.push_back(studies);
   const std::string none = "cannot be computed";
   if (h.computed) {
     lines.push_back(Padded("Fixed-effect r") + Interval(h.fixed));
-    lines.push_back(Padded("Random-effects r") + Interval(h.random) + "   (DerSimonian-Laird)");
-    lines.push_back(Padded("Cochran's Q") + RoundedText(h.q, 3) + "   df " + std::to_string(h.df) +
-                    "   p " + PText(h.q_p));
+    lines.push_back(Padded("Random-effects r") + Interval(h.random) + "  (DerSimonian-Laird)");
+    lines.push_back(Padded("Cochran's Q") + RoundedText(h.q, 3) + "  df " + std::to_string(h.df) +
+                    "  p " + PText(h.q_p));
     lines.push_back(Padded("I²") + RoundedText(h.i2, 1) + " %");
     lines.push_back(Padded("τ²") + RoundedText(h.tau2, 4));
   } else {
@@ -146,10 +146,10 @@ std::vector<std::string> HeterogeneityLines(const Heterogeneity& h) {
   }
   std::string fail_safe = Padded("Fail-safe N");
   if (h.fail_safe_computed) {
-    fail_safe += std::to_string(h.fail_safe_n) + "   (Rosenthal, one-tailed α = .05, " +
-                 std::to_string(h.z_count) + " studies with z)";
+    fail_safe += std::to_string(h.fail_safe_n) +
+                 "  (Rosenthal, 1-tailed α .05, k = " + std::to_string(h.z_count) + ")";
   } else {
-    fail_safe += none + "   (fewer than 2 studies with z)";
+    fail_safe += none + "  (fewer than 2 studies with z)";
   }
   lines.push_back(fail_safe);
   return lines;

@@ -107,9 +107,9 @@ TEST(ReportCommand, TextReport) {
   EXPECT_EQ(run.out.substr(0, expected_start.size()), expected_start) << run.out;
   for (const char* line :
        {"\n Wtd ", "\nUWtd ", "\n   N          3          3          3 ",
-        "\n3 studies in a table of 100 rows\n", "\nStudies (r, N > 3)    3\n",
-        "\nFixed-effect r        .173   95% CI", "\nCochran's Q           3.369   df 2   p ",
-        "\nFail-safe N           1   (Rosenthal"}) {
+        "\n3 studies in a table of 100 rows\n", "\nStudies (r, N > 3) 3\n",
+        "\nFixed-effect r     .173  95% CI", "\nCochran's Q        3.369  df 2  p ",
+        "\nFail-safe N        1  (Rosenthal"}) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   }
 }

@@ -145,15 +145,28 @@ TEST(Heterogeneity, FiguresThatCannotBeComputed) {
 TEST(Heterogeneity, Lines) {
   const auto h = stats::ComputeHeterogeneity(TableOf({{.3f, 28, 2}, {.5f, 53, 3}, {.1f, 103, 1}}));
   const std::vector<std::string> expected = {
-      "Studies (r, N > 3)    3",
-      "Fixed-effect r        .2529   95% CI .1099 to .3856",
-      "Random-effects r      .2983   95% CI .0099 to .5409   (DerSimonian-Laird)",
-      "Cochran's Q           6.795   df 2   p 3.345E-02",  // the p text cuts, not rounds
-      "I²                    70.6 %",
-      "τ²                    .048",
-      "Fail-safe N           11   (Rosenthal, one-tailed α = .05, 3 studies with z)",
+      "Studies (r, N > 3) 3",
+      "Fixed-effect r     .2529  95% CI .1099 to .3856",
+      "Random-effects r   .2983  95% CI .0099 to .5409  (DerSimonian-Laird)",
+      "Cochran's Q        6.795  df 2  p 3.345E-02",  // the p text cuts, not rounds
+      "I²                 70.6 %",
+      "τ²                 .048",
+      "Fail-safe N        11  (Rosenthal, 1-tailed α .05, k = 3)",
   };
   EXPECT_EQ(stats::HeterogeneityLines(h), expected);
+}
+
+// The lines fit the box of F6 (72 characters) also with negative figures and left-out studies.
+TEST(Heterogeneity, LinesFitTheBox) {
+  std::vector<Study> studies;
+  for (int i = 0; i < 32767; ++i) studies.push_back({i % 2 ? -.95f : -.05f, 10000.0f + i, -30});
+  studies.push_back({1, 50, BlankValue});
+  const auto lines = stats::HeterogeneityLines(stats::ComputeHeterogeneity(TableOf(studies)));
+  for (const std::string& line : lines) {
+    std::size_t chars = 0;
+    for (const char c : line) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(chars, 72u) << line;
+  }
 }
 
 }  // namespace
