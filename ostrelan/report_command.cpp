@@ -82,6 +82,12 @@ std::string Cut(std::string_view s, std::size_t width) {
   return safe;
 }
 
+// Ends a line of the text report, without the blanks at its end.
+void EndLine(std::string& out) {
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
 void PadLeft(std::string& out, std::string_view text, std::size_t width) {
   const std::size_t w = Width(text);
   if (w < width) out.append(width - w, ' ');
@@ -181,7 +187,7 @@ void AppendHeadings(std::string& out, bool labels) {
     out += ' ';
   }
   if (labels) out += "  study";
-  out += '\n';
+  EndLine(out);
 }
 
 void AppendStudies(std::string& out, const Input& input, int& shown) {
@@ -198,7 +204,7 @@ void AppendStudies(std::string& out, const Input& input, int& shown) {
       out += Mark(data.origins[r][c]);
     }
     if (label != nullptr && !label->empty()) (out += "  ") += Cut(*label, 40);
-    out += '\n';
+    EndLine(out);
   }
 }
 
@@ -214,7 +220,7 @@ void AppendResults(std::string& out, const spreadma::ResultTable& results) {
       PadLeft(out, text, kWidths[c]);
       out += ' ';
     }
-    out += '\n';
+    EndLine(out);
   }
 }
 
