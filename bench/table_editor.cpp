@@ -164,7 +164,7 @@ BENCHMARK(BM_TypedDigitEcho);
 void BM_EntryWithConversion(benchmark::State& state) {
   const bool p = state.range(1) == 1;
   const std::string keys = p ? ".025\r" : "2.5\r";
-  const long cycle = static_cast<long>(keys.size()) + 2;  // Left and Right back to the cell
+  const long cycle = static_cast<long>(keys.size()) + 2;  // Right and Left back to the cell
   double worst = 0, total = 0;
   long enters = 0;
   Run run(
@@ -172,7 +172,7 @@ void BM_EntryWithConversion(benchmark::State& state) {
       [&](long i) {
         const long k = i % cycle;
         if (k < static_cast<long>(keys.size())) return std::string(1, keys[k]);
-        return console::ExtendedKey(k == cycle - 2 ? scan::kLeft : scan::kRight);
+        return console::ExtendedKey(k == cycle - 2 ? scan::kRight : scan::kLeft);
       },
       100);
   auto& values = run.table.Model().values();
@@ -189,6 +189,9 @@ void BM_EntryWithConversion(benchmark::State& state) {
     }
   };
   run.Go();
+  if (enters > 0 && values[1][spreadma::kR] == spreadma::BlankValue) {
+    state.SkipWithError("no row converted");
+  }
   state.counters["worst_enter_to_frame_us"] = worst;
   state.counters["mean_enter_to_frame_us"] = enters ? total / enters : 0;
 }

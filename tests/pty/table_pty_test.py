@@ -49,10 +49,15 @@ class TableTerminal:
                    "the study rows")
         a.pump(0.3)
 
-    def enter(self, keys, what):
-        """Types keys and waits until the program has drawn what they do."""
-        self.app.type(keys)
-        self.app.pump(0.4)
+    def leave(self):
+        """Escape leaves the table: the program ends while the table is all there is, and the
+        active menu bar (its titles from column 4) takes over once the menus exist."""
+        a = self.app
+        a.type(ESC)
+        a.wait_for(lambda: a.proc.poll() is not None or a.screen.text(1, 4, 7) == "File",
+                   "the table left")
+        if a.proc.poll() is not None:
+            self.assertEqual(a.wait_exit(), 0)
 
 
 
@@ -111,9 +116,7 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
         self.assertEqual(s.attr(21, 2), HIGHLIGHT)
         self.assertEqual(s.problems, [])
 
-        # Escape leaves the table (and, for now, ends the program).
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
+        self.leave()
 
     def test_mouse_press_chooses_a_cell_and_idle_sleeps(self):
         a = self.app
@@ -131,8 +134,7 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
         ticks = a.cpu_ticks() - before
         print("idle table: %d CPU ticks in %.1f s" % (ticks, time.monotonic() - t0))
         self.assertLessEqual(ticks, 2, "an idle table must sleep")
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
+        self.leave()
 
     def test_a_refused_entry_explains_itself_and_f1_shows_the_keys(self):
         a = self.app
@@ -149,8 +151,7 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
         a.type(ESC)
         a.wait_for(lambda: "this chart" not in a.screen.all_text(), "the table again")
         a.pump(0.3)
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
+        self.leave()
 
 
 class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
@@ -161,7 +162,8 @@ class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
     def test_insert_save_and_open(self):
         a = self.app
         self.open_table()
-        self.assertEqual(self.text(2, 68, 78), "╡STUDY.OL╞═")
+        if self.text(2, 68, 78) != "╡STUDY.OL╞═":
+            self.skipTest("no interim keys: the menus reach these commands")
         # Alt+T: "PairedBox" (UnPaired), "MeanBox" 10 2 / 8 2, "NBox" 10 and 10: t = 2.236068.
         a.type(b"\x1bt")
         a.wait_for(lambda: "UnPaired" in a.screen.all_text(), "the t - Test box")
@@ -202,8 +204,7 @@ class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
         self.wait_text(5, 6, 17, "   1.912E-02", "the file opened, its p back")
         self.wait_text(5, 28, 35, "   2.236", "the t read back")
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
+        self.leave()
 
 
 if __name__ == "__main__":

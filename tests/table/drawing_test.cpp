@@ -61,6 +61,16 @@ TEST_F(Drawing, TitleWithAFileName) {
   EXPECT_EQ(Attr(2, 69), con.scheme().HighlightColor);
 }
 
+TEST_F(Drawing, ALongFileNameShowsItsEndOnTheTitleRowOnly) {
+  shared.DataFileName = "/home/someone/" + std::string(80, 'a') + "/last.ol";
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(con.screen().BoundsViolations(), 0u);
+  EXPECT_EQ(Text(2, 69, 78), "/LAST.OL╞═");
+  EXPECT_EQ(Text(3, 1, 1), "║");
+  EXPECT_EQ(Text(2, 1, 1), "╔");
+}
+
 TEST_F(Drawing, StudiesResultsAndOriginColours) {
   auto& m = table.Model();
   m.values()[1][spreadma::kT] = 2.3456f;
