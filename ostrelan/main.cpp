@@ -1,11 +1,13 @@
 // Ostrelan: meta-analysis in a full-screen text window.
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/report_command.h"
 #include "ostrelan/title.h"
 #include "spreadma/table_entry.h"
 
@@ -60,6 +62,9 @@ void RunInterimCommand(spreadma::DataTable& table, spreadma::SharedVariables& sh
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
+    return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
   console::TerminalOptions options;
   std::string error;
   auto backend = console::OpenTerminalBackend(options, error);
