@@ -7,6 +7,7 @@
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
 #include "ostrelan/title.h"
+#include "spreadma/table_entry.h"
 
 int main(int argc, char** argv) {
   console::TerminalOptions options;
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
   console::Console con(*backend, clock, printer);
   try {
     ostrelan::ShowTitle(con);
-    con.WaitKey();
+    con.scheme() = console::ColorScheme::ForDisplayKind(con.DisplayKind());
+    con.MouseInit();
+    // Until the menus take over, the program is the table: Escape at the table ends it.
+    spreadma::DataTable table(con);
+    spreadma::SharedVariables shared;
+    table.TableEntry(shared);
   } catch (const console::QuitRequested& quit) {
     backend.reset();  // gives the terminal back before the signal's usual end
     std::signal(quit.signal, SIG_DFL);

@@ -64,6 +64,7 @@ class DataTable {
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
   std::function<void()> observer_;
+  std::string lastFileName_;  // DataFileName as the last call left it
 };
 
 }  // namespace spreadma
