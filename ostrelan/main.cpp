@@ -1,13 +1,18 @@
 // Ostrelan: meta-analysis in a full-screen text window.
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
-#include "ostrelan/title.h"
-#include "spreadma/table_entry.h"
+#include "ostrelan/shell.h"
+
+namespace {
+const char* const KeptNote = "; the unsaved data is kept in Ostrelan.~^~";
+}  // namespace
 
 int main(int argc, char** argv) {
   console::TerminalOptions options;
@@ -20,19 +25,33 @@ int main(int argc, char** argv) {
   console::PrinterDestination printer(console::ChoosePrinterDestination(argc, argv));
   console::SteadyClock clock;
   console::Console con(*backend, clock, printer);
+  ostrelan::ShellOptions shellOptions;
+  shellOptions.commandLine = ostrelan::JoinArguments(argc, argv);
+  ostrelan::Shell shell(con, shellOptions);
+  // Every way out keeps the unsaved data in the recovery file before the terminal is restored.
   try {
-    ostrelan::ShowTitle(con);
-    con.scheme() = console::ColorScheme::ForDisplayKind(con.DisplayKind());
-    con.MouseInit();
-    // Until the menus take over, the program is the table: Escape at the table ends it.
-    spreadma::DataTable table(con);
-    spreadma::SharedVariables shared;
-    table.TableEntry(shared);
+    shell.Run();
   } catch (const console::QuitRequested& quit) {
+    shell.KeepUnsavedData();
     backend.reset();  // gives the terminal back before the signal's usual end
     std::signal(quit.signal, SIG_DFL);
     std::raise(quit.signal);
     return 128 + quit.signal;
+  } catch (const std::bad_alloc&) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: out of memory%s\n", kept ? KeptNote : "");
+    return 1;
+  } catch (const std::exception& e) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: %s%s\n", e.what(), kept ? KeptNote : "");
+    return 1;
+  } catch (...) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: stopped by an unknown error%s\n", kept ? KeptNote : "");
+    return 1;
   }
   return 0;
 }
