@@ -37,6 +37,7 @@ RecoveryKeeper::~RecoveryKeeper() {
 }
 
 std::string RecoveryKeeper::Path() const {
+  if (directory_ == ".") return kRecoveryFileName;
   return directory_ + "/" + kRecoveryFileName;
 }
 

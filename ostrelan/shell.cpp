@@ -184,7 +184,7 @@ void Shell::OnTableChange() {
 bool Shell::KeepUnsavedData() {
   std::string error;
   if (shared_.DataSaved != 0 || !recovery_.Holding() || recovery_.Suspended()) return false;
-  return recovery_.Flush(table_.Model().data(), error);
+  return recovery_.Changed(table_.Model().data(), error);
 }
 
 void Shell::StatusHint() {
