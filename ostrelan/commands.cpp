@@ -45,6 +45,7 @@ constexpr HelpItem kHelpItems[] = {
 // Runs the program with the terminal given to it and waits for it to end; -1 when it could
 // not be started.
 int RunProgram(const std::vector<std::string>& argv) {
+  if (argv.empty() || access(argv[0].c_str(), X_OK) != 0) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
