@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
+#include "spreadma/data/number_text.h"
 #include "spreadma/data/table_file.h"
 
 namespace ostrelan {
@@ -79,7 +82,59 @@ void RecoveryKeeper::HoldWrites(bool hold) {
   held_ = hold;
 }
 
+// One value item: the number text, one blank, CR LF; a value that is not finite (and the
+// empty cell) as the empty cell's text. One flag item likewise.
+static void AppendValueItem(std::string& out, float value) {
+  if (value == spreadma::BlankValue || !std::isfinite(value)) value = spreadma::BlankValue;
+  spreadma::AppendNumberText(out, value);
+  out += " \r\n";
+}
+static void AppendFlagItem(std::string& out, std::int16_t flag) {
+  spreadma::AppendNumberText(out, flag);
+  out += " \r\n";
+}
+
+std::string RecoveryText::RowText(const spreadma::ValueRow& values,
+                                  const spreadma::OriginRow& flags) {
+  std::string out;
+  for (int c = 1; c <= spreadma::kStatisticColumns; ++c) {
+    AppendValueItem(out, values[c]);
+    AppendFlagItem(out, flags[c]);
+  }
+  return out;
+}
+
+const std::string& RecoveryText::Text(const spreadma::TableData& data) {
+  const int rows = std::min(data.MaxRows(), static_cast<int>(data.origins.size()) - 1);
+  const auto count = static_cast<std::size_t>(std::max(rows, 0)) + 1;
+  values_.resize(count);
+  origins_.resize(count);
+  rows_.resize(count);
+  std::size_t size = 0;
+  for (std::size_t r = 1; r < count; ++r) {
+    if (rows_[r].empty() || values_[r] != data.values[r] || origins_[r] != data.origins[r]) {
+      values_[r] = data.values[r];
+      origins_[r] = data.origins[r];
+      rows_[r] = RowText(values_[r], origins_[r]);
+    }
+    size += rows_[r].size();
+  }
+  text_.clear();
+  text_.reserve(size + 1024);
+  AppendFlagItem(text_, static_cast<std::int16_t>(rows));
+  AppendFlagItem(text_, static_cast<std::int16_t>(spreadma::kStatisticColumns));
+  for (const spreadma::ValueRow& row : data.results)
+    for (int c = 1; c <= spreadma::kStatisticColumns; ++c) AppendValueItem(text_, row[c]);
+  for (std::size_t r = 1; r < count; ++r) text_ += rows_[r];
+  return text_;
+}
+
 bool RecoveryKeeper::WriteFile(const spreadma::TableData& data, const std::string& path,
+                               std::string& error) {
+  return WriteText(spreadma::TableFileText(data), path, error);
+}
+
+bool RecoveryKeeper::WriteText(const std::string& text, const std::string& path,
                                std::string& error) {
   const std::string temporary = path + ".tmp" + std::to_string(getpid());
   const int fd =
@@ -88,7 +143,7 @@ bool RecoveryKeeper::WriteFile(const spreadma::TableData& data, const std::strin
     error = std::strerror(errno);
     return false;
   }
-  const bool written = WriteAll(fd, spreadma::TableFileText(data));
+  const bool written = WriteAll(fd, text);
   const int writeErrno = errno;
   const bool closed = close(fd) == 0;
   if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
@@ -102,7 +157,7 @@ bool RecoveryKeeper::WriteFile(const spreadma::TableData& data, const std::strin
 bool RecoveryKeeper::Changed(const spreadma::TableData& data, std::string& error) {
   dirty_ = true;
   if (!MayWrite()) return true;
-  if (!WriteFile(data, Path(), error)) return false;
+  if (!WriteText(text_.Text(data), Path(), error)) return false;
   dirty_ = false;
   written_ = true;
   return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "spreadma/data/table_model.h"
 
@@ -15,6 +16,21 @@ namespace ostrelan {
 
 inline constexpr const char* kRecoveryFileName = "Ostrelan.~^~";
 inline constexpr const char* kRecoveryLockName = ".Ostrelan.~^~.lock";
+
+// The data file's text kept row by row, so that after a change only the rows that changed are
+// turned into text again (a large table is written after every entry).
+class RecoveryText {
+ public:
+  // The complete file text of the data, the same as the data file's own writer gives.
+  const std::string& Text(const spreadma::TableData& data);
+
+ private:
+  static std::string RowText(const spreadma::ValueRow& values, const spreadma::OriginRow& flags);
+  std::vector<spreadma::ValueRow> values_;
+  std::vector<spreadma::OriginRow> origins_;
+  std::vector<std::string> rows_;
+  std::string text_;
+};
 
 class RecoveryKeeper {
  public:
@@ -55,6 +71,7 @@ class RecoveryKeeper {
   // the file is for a program that ends, not for a machine that stops).
   static bool WriteFile(const spreadma::TableData& data, const std::string& path,
                         std::string& error);
+  static bool WriteText(const std::string& text, const std::string& path, std::string& error);
 
  private:
   bool MayWrite() const { return Holding() && !suspended_ && !held_; }
@@ -64,6 +81,7 @@ class RecoveryKeeper {
   bool suspended_ = false;
   bool dirty_ = false;    // a change not yet in the file
   bool written_ = false;  // this run wrote the file
+  RecoveryText text_;
 };
 
 }  // namespace ostrelan
