@@ -94,8 +94,10 @@ void Shell::StartUp() {
   shared_ = spreadma::SharedVariables{};
   std::string lockError;
   const bool locked = recovery_.TakeLock(lockError);
-  // An offer still to come: the file stays untouched until the user has answered.
-  recovery_.HoldWrites(locked && recovery_.Exists());
+  // A file left by an earlier run is offered after the table's first call; until the user
+  // has answered, it stays untouched.
+  const bool offer = locked && recovery_.Exists();
+  recovery_.HoldWrites(offer);
   CallTable();
   bar_.DrawMenuBar(menus_);
   con_.MouseHide();
@@ -103,7 +105,7 @@ void Shell::StartUp() {
     con_.ShowStatus(lockError.empty()
                         ? "Another Ostrelan keeps Ostrelan.~^~ here: no unsaved-data file kept"
                         : "Unsaved-data file Ostrelan.~^~ cannot be kept here");
-  } else if (recovery_.Exists()) {
+  } else if (offer && recovery_.Exists()) {
     Recover();
   }
   recovery_.HoldWrites(false);

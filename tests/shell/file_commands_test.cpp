@@ -130,6 +130,15 @@ TEST_F(ShellRun, RecoveredDataIsBackUnsavedAndStaysInTheRecoveryFile) {
   EXPECT_FLOAT_EQ(FirstP(kRecovery), 0.05f) << "kept until the data is saved";
 }
 
+TEST_F(ShellRun, AnEntryBeforeTheFirstReturnToTheBarIsNotOfferedBackToItself) {
+  input.Key(kEsc);
+  TypeEntry(".05");
+  input.Alt('f').Key(kEsc);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(ScreenText().find("Unsaved Data Found"), std::string::npos);
+  EXPECT_FLOAT_EQ(FirstP(kRecovery), 0.05f);
+}
+
 TEST_F(ShellRun, RecoveryDeclinedDeletesTheFile) {
   WriteStudyFile(kRecovery, 0.05f);
   LeaveIntroduction();
