@@ -20,6 +20,7 @@ inline constexpr int kF2 = 60;
 inline constexpr int kF3 = 61;
 inline constexpr int kF4 = 62;
 inline constexpr int kF5 = 63;
+inline constexpr int kF6 = 64;  // the viewer's search
 inline constexpr int kF7 = 65;
 inline constexpr int kF8 = 66;
 inline constexpr int kF9 = 67;
