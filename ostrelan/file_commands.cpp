@@ -132,7 +132,16 @@ void Shell::OpenText() {
     textFileName_ = name;
     con_.ShowStatus(kStatusHelp);
     con_.screen().Locate(4, 5);
-    con_.ShowStatus("The text viewer is not part of this build yet");
+    int width = 71, rows = 19, attribute = 112, strip = 0, mode = 0;
+    viewer_.ViewText(con_, textFileName_, width, rows, attribute, strip, mode);
+    if (con_.files().DosFailed()) {
+      con_.ShowStatus(console::DosErrorText(con_.files().DosErrorNumber()));
+      // Nothing was drawn over the table: the window stays, and so does the reason.
+      shared_.TableCommand = 0;
+      shared_.TableState = 2;
+      CallTable();
+      return;
+    }
   } else {
     con_.ShowStatus("Select <File> and <Open Text> to view a text file");
   }

@@ -11,6 +11,7 @@
 #include "ostrelan/recovery.h"
 #include "pulldnma/menus.h"
 #include "spreadma/table_entry.h"
+#include "viewfima/viewer.h"
 
 namespace ostrelan {
 
@@ -91,6 +92,7 @@ class Shell {
   pulldnma::MenuTables menus_;
   pulldnma::MenuBar bar_;
   RecoveryKeeper recovery_;
+  viewfima::TextViewer viewer_;
 
   std::string lastKey_;
   int chosenMenu_ = 0, chosenItem_ = 0;

@@ -2,8 +2,8 @@
 """Starts the built ostrelan in a real pseudo-terminal and works its menus and shell: Alt+F opens
 File, a drag from the bar down the Edit list, Save As writes the study to disk, a study typed
 before kill -9 comes back from the recovery file marked unsaved, SIGTERM and SIGHUP keep it, a
-second program in the same directory leaves it alone, DOS Visit and back, Exit with unsaved data
-asks, and "/NOHI" colours the hot letters.
+second program in the same directory leaves it alone, DOS Visit and back, File > Open Text shows a
+file in the viewer, Exit with unsaved data asks, and "/NOHI" colours the hot letters.
 
 Usage: shell_pty_test.py PATH-TO-OSTRELAN
 """
@@ -160,6 +160,18 @@ class ShellPtyTest(unittest.TestCase):
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
         self.assertFalse(os.path.exists(os.path.join(a.dir, RECOVERY)))
+
+    def test_open_text_views_a_file_and_returns(self):
+        a = self.start()
+        with open(os.path.join(a.dir, "notes.txt"), "w") as f:
+            f.write("first line of the notes\nsecond line\n")
+        self.keys(a, b"\x1b", b"\x1b", b"\x1b", b"f", b"t")
+        self.wait_text(a, "Open File")
+        self.keys(a, b"notes.txt\r")
+        self.wait_text(a, "first line of the notes")
+        self.keys(a, b"\x1b")
+        a.wait_for(lambda: "first line" not in self.text(a), "the viewer closed")
+        self.assertIn("Wtd", a.screen.text(21, 1, 10))
 
     def test_nohi_colours_the_hot_letters(self):
         a = self.start(args=["/nohi"])

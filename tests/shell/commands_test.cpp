@@ -86,6 +86,24 @@ TEST_F(ShellRun, ReDrawScreenDrawsTheWindowAndSaysSo) {
   EXPECT_NE(Row(25).find("Screen Redraw is Complete"), std::string::npos) << Row(25);
 }
 
+TEST_F(ShellRun, OpenTextShowsTheFileInTheViewer) {
+  { std::ofstream("notes.txt") << "first line of the notes\nsecond line\n"; }
+  ToIdleBar();
+  input.Type("ft").Type("notes.txt\r");
+  EXPECT_FALSE(Run());
+  EXPECT_NE(ScreenText().find("first line of the notes"), std::string::npos) << ScreenText();
+  EXPECT_NE(Row(25).find("Use Arrows, PgUp, PgDn, Home, End Keys."), std::string::npos);
+}
+
+TEST_F(ShellRun, OpenTextOfAFileThatCannotBeOpenedSaysWhyOnTheStatusLine) {
+  std::filesystem::create_directory("folder");
+  ToIdleBar();
+  input.Type("ft").Type("folder\r").Key(kEsc);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shared().DataFileName, "") << "the data's name is not touched";
+  EXPECT_NE(Row(25).find(console::DosErrorText(75)), std::string::npos) << Row(25);
+}
+
 TEST(VisitShell, TheUsersShellWhenItIsAnExecutablePathElseBinSh) {
   EXPECT_EQ(ostrelan::VisitShell("/bin/sh"), std::vector<std::string>{"/bin/sh"});
   EXPECT_EQ(ostrelan::VisitShell(nullptr), std::vector<std::string>{"/bin/sh"});
