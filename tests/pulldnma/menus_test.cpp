@@ -5,7 +5,7 @@
 #include "console/event.h"
 #include "console/headless.h"
 #include "ostrelan/menu_tables.h"
-#include "screen_golden.h"
+#include "common/golden.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST_F(Menus, F10AtTheIdleBarHighlightsFileAndRightWalksAroundTheBar) {
   EXPECT_EQ(Attr(1, 4), 15) << "File's hot letter on the highlight";
   EXPECT_EQ(Attr(1, 10), 127) << "Edit's hot letter shown";
   EXPECT_FALSE(s().CursorState().visible);
-  ExpectGoldenScreen(s(), "keyboard_mode_file.txt");
+  EXPECT_GOLDEN(s(), "pulldnma/keyboard_mode_file.golden");
   for (int i = 0; i < 4; ++i) {
     key = console::ExtendedKey(kRight);
     EXPECT_EQ(bar.MenuBarPoll(key, tables), -1);
@@ -169,7 +169,7 @@ TEST_F(Menus, AltHOpensHelpWithItsFrameAtColumnFifty) {
   EXPECT_EQ(shown.At(11, 71).attr, 8) << "shadow right of the frame";
   EXPECT_EQ(shown.At(12, 52).attr, 8) << "shadow under the frame";
   EXPECT_EQ(shown.At(1, 51).attr, 7) << "title zone highlighted";
-  ExpectGoldenScreen(shown, "help_list_open.txt");
+  EXPECT_GOLDEN(shown, "pulldnma/help_list_open.golden");
 }
 
 TEST_F(Menus, ClosingRestoresEveryCellUnderTheList) {
