@@ -71,10 +71,14 @@ int TableEditor::CellEntry(char first) {
   std::string buffer(kEntryWidth, ' ');
   con_.PushKeyFront(std::string(1, first));
   const int exitKey = RunField(buffer, numbersOnly);
-  const ViewState& v = View();
-  const float value = CellNumber(buffer);
-  if (stats::ValidateEntry(value, v.cursor_column, reporter_)) {
-    ConvertCell(v.cursor_row, v.cursor_column, value);
+  // Escape cancels the entry: the row is neither checked nor converted, so the cell and its
+  // row keep what the screen shows.
+  if (exitKey != console::key::kEscape) {
+    const ViewState& v = View();
+    const float value = CellNumber(buffer);
+    if (stats::ValidateEntry(value, v.cursor_column, reporter_)) {
+      ConvertCell(v.cursor_row, v.cursor_column, value);
+    }
   }
   return AcceptEdit(buffer, exitKey);
 }

@@ -34,8 +34,6 @@ const Zone* ZoneAt(const Zone (&zones)[N], int at) {
   return nullptr;
 }
 
-constexpr double kSecondsPerDay = 86400.0;
-
 }  // namespace
 
 // A button is held. kLeave for the menu bar; kKey when a scroll bar gave a key (in scan, 0 on a
@@ -87,22 +85,19 @@ void TableEditor::SelectCell(int row, int col) {
 }
 
 // Waits, asleep, until the buttons are released or 0.16 e^(-1.2 k²) + 0.04 seconds have passed
-// on the clock's time of day; a release resets k, a held button raises it by 0.1. Returns true
-// when it waited with a button held.
+// on the console's clock; a release resets k, a held button raises it by 0.1. Returns true when
+// it waited with a button held.
 bool TableEditor::RepeatDelay() {
   const double delay = 0.16 * std::exp(-1.2 * repeatK_ * repeatK_) + 0.04;
-  const double start = con_.clock().TimeOfDay();
+  const std::int64_t deadline =
+      con_.clock().Micros() + static_cast<std::int64_t>(std::llround(delay * 1e6));
   bool held = false;
   while (true) {
     int col = 0, row = 0, buttons = 0;
     con_.MouseReadCell(col, row, buttons);
     held = buttons != 0;
-    if (!held) break;
-    double elapsed = con_.clock().TimeOfDay() - start;
-    if (elapsed < 0) elapsed += kSecondsPerDay;  // past midnight
-    if (elapsed >= delay) break;
-    const int ms = static_cast<int>(std::ceil((delay - elapsed) * 1000.0));
-    con_.WaitForInput(std::max(ms, 1));
+    if (!held || con_.clock().Micros() >= deadline) break;
+    con_.WaitForInputUntil(deadline);
   }
   if (held) {
     repeatK_ += 0.1f;

@@ -312,10 +312,11 @@ void TableEditor::Right(bool tab) {
   if (!tab) return;
   view_.RemoveHighlight();
   v.cursor_column = 1;
-  ++v.cursor_row;
-  if (v.cursor_row > model_.MaxRows()) {
+  if (v.cursor_row >= model_.MaxRows()) {  // counted in 16 bits: never past the last row
     v.cursor_row = static_cast<std::int16_t>(model_.MaxRows());
     v.cursor_column = 8;
+  } else {
+    ++v.cursor_row;
   }
   if (v.cursor_row - v.top_row == kRowsShown) {
     ++v.top_row;

@@ -37,11 +37,6 @@ class View {
   // Reads the first page, then handles keys until Esc or a mouse button.
   void Run();
 
-  // For tests: where the view stands.
-  std::int64_t NextLine() const { return nextLine_; }
-  int FirstColumn() const { return firstColumn_; }
-  int Longest() const { return longest_; }
-
  private:
   // view.cpp
   int NextKey();

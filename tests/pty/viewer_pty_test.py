@@ -112,6 +112,27 @@ class ViewerPtyTest(unittest.TestCase):
         v.type(b"q")
         self.assertEqual(v.wait_exit(), 0)
 
+    def test_a_big_file_scans_in_the_background_then_the_viewer_sleeps(self):
+        lines = b"".join(b"line %d of the file\n" % i for i in range(1, 200001))  # 4.5 MB
+        v = self.open("big.txt", lines)
+        s = v.screen
+        v.wait_for(lambda: self.window_row(v, 1).startswith("line 1 "), "the first page")
+        v.type(b"\x1b[F")  # End
+        v.wait_for(lambda: self.window_row(v, 19).startswith("line 200000 "), "the last page")
+        self.assertTrue(self.window_row(v, 1).startswith("line 199982 "))
+        v.wait_for(lambda: s.text(22, 77, 77) == "▒", "the vertical marker at the end")
+        # Idle once the scan is done: no output and no measurable CPU.
+        v.pump(0.3)
+        before_bytes, before_ticks = v.output_bytes, v.cpu_ticks()
+        v.pump(1.5)
+        self.assertLessEqual(v.cpu_ticks() - before_ticks, 2, "an idle viewer must sleep")
+        self.assertEqual(v.output_bytes, before_bytes)
+        v.type(ESC)
+        v.wait_for(lambda: "Viewer closed" in s.text(25, 1, 80), "the view to close")
+        v.type(b"q")
+        self.assertEqual(v.wait_exit(), 0)
+        self.check_restored(v)
+
     def test_files_that_cannot_be_opened_give_the_error_text(self):
         cases = [("missing.txt", None, "File not found"),
                  ("pipe", lambda d: os.mkfifo(os.path.join(d, "pipe")), "Access denied"),

@@ -96,6 +96,14 @@ TEST_F(ViewerTest, EveryKindOfLineEnd) {
   }
 }
 
+TEST_F(ViewerTest, AnEndOfFileMarkAfterTheLastLineIsNotShown) {
+  files_test::WriteFile("dos.txt", "one\x1a two\r\nthree\r\n\x1a");
+  ViewAndStop("dos.txt");
+  EXPECT_EQ(Line(1), "one→ two");  // elsewhere it is a glyph like any other
+  EXPECT_EQ(Line(2), "three");
+  EXPECT_EQ(Line(3), "");
+}
+
 TEST_F(ViewerTest, Utf8ShownByCharactersOtherFilesByBytes) {
   files_test::WriteFile("utf8.txt", "┌──┐ café ñ\n│中€│\t|\n└──┘\n");
   ViewAndStop("utf8.txt");
