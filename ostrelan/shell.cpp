@@ -82,8 +82,6 @@ void Shell::Run() {
 // the offer of unsaved data, the table again.
 void Shell::StartUp() {
   ShowTitle(con_);
-  con_.screen().SetCursor(
-      {con_.screen().CursorState().row, con_.screen().CursorState().col, false, 6, 7});
   con_.scheme() = console::ColorScheme::ForDisplayKind(con_.DisplayKind());
   con_.MouseInit();
   con_.MouseSetPointer(-2, con_.scheme().MousePointerColor);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/golden.h"
 #include "console/event.h"
 #include "console/headless.h"
 #include "ostrelan/menu_tables.h"
-#include "common/golden.h"
 
 namespace {
 
