@@ -107,7 +107,9 @@ void Shell::OpenData() {
   }
   std::string name = shared_.DataFileName;
   std::int16_t result = TakeFileName("FOpen", name);
-  if (result == 0 || Accepted(result)) shared_.DataFileName = name;
+  if (result == 0) shared_.DataFileName.clear();
+  // A name that leads to no file leaves the table its own name: a later Save must not put this
+  // data under the name of the file the user meant to open.
   if (Accepted(result) && con_.files().FileExists(name) == 0) {
     result = 0;
     Info({"Bad filename:", Upper(name), "Cannot Be Opened"});

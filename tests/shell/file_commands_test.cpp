@@ -99,6 +99,15 @@ TEST_F(ShellRun, OpenDataOfAMissingFileSaysSoAndLoadsNothing) {
   EXPECT_NE(ScreenText().find("Cannot Be Opened"), std::string::npos);
 }
 
+TEST_F(ShellRun, OpenDataOfAMissingFileLeavesTheTableItsName) {
+  WriteStudyFile("A.OL", 0.25f);
+  LeaveIntroduction();
+  input.Alt('f').Type("o").Type("A\r").Key(kEsc);
+  input.Alt('f').Type("o").Type("NOPE\r").Key("\r");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shared().DataFileName, "A.OL");
+}
+
 TEST_F(ShellRun, OpenDataOfADamagedFileChangesNothing) {
   { std::ofstream("BAD.OL") << "this is not a table\r\n"; }
   LeaveIntroduction();
