@@ -3,7 +3,8 @@
 File, a drag from the bar down the Edit list, Save As writes the study to disk, a study typed
 before kill -9 comes back from the recovery file marked unsaved, SIGTERM and SIGHUP keep it, a
 second program in the same directory leaves it alone, DOS Visit and back, File > Open Text shows a
-file in the viewer, Exit with unsaved data asks, and "/NOHI" colours the hot letters.
+file in the viewer, Statistics inserts a t (and the recovery file has it), Exit with unsaved data
+asks, and "/NOHI" colours the hot letters.
 
 Usage: shell_pty_test.py PATH-TO-OSTRELAN
 """
@@ -172,6 +173,23 @@ class ShellPtyTest(unittest.TestCase):
         self.keys(a, b"\x1b")
         a.wait_for(lambda: "first line" not in self.text(a), "the viewer closed")
         self.assertIn("Wtd", a.screen.text(21, 1, 10))
+
+    def test_statistics_menu_inserts_a_t_and_the_recovery_file_has_it(self):
+        a = self.start()
+        self.keys(a, b"\x1b", b"\x1bs", b"t")  # Statistics > t from M∙SD∙N
+        self.wait_text(a, "UnPaired")
+        self.keys(a, b"\r")
+        self.wait_text(a, "Group 2")
+        self.keys(a, b"10\t2\t8\t2\r")
+        a.wait_for(lambda: "S.D." not in self.text(a), "the N box")
+        self.keys(a, b"10\t10\r")
+        a.wait_for(lambda: a.screen.text(5, 28, 35) == "   2.236", "the inserted t")
+        path = os.path.join(a.dir, RECOVERY)
+        a.wait_for(lambda: os.path.exists(path), "the recovery file")
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\r\n")
+        self.assertEqual(lines[26 + 2 * 2], b" 2.236068 ")  # study 1, t
+        self.assertEqual(lines[26 + 2 * 2 + 1], b" 2 ")  # derived by the dialog
 
     def test_nohi_colours_the_hot_letters(self):
         a = self.start(args=["/nohi"])
