@@ -273,6 +273,34 @@ TEST_F(Menus, TheRightButtonCancelsWhenReleased) {
   EXPECT_EQ(key, kEsc);
 }
 
+TEST_F(Menus, AltHeldShowsTheHotLettersUnlessAChoiceWasMadeWithAltStillHeld) {
+  // An Alt key waiting at the idle bar: Alt is held, the hot letters show.
+  input.Alt('z');
+  con.WaitForInput();
+  std::string key;
+  EXPECT_EQ(bar.MenuBarPoll(key, tables), -1);
+  EXPECT_EQ(Attr(1, 4), 127);
+  EXPECT_EQ(Attr(1, 52), 127);
+  con.FlushKeys();
+  bar.MenuBarPoll(key, tables);  // released with no key read: Alt alone, keyboard mode
+  EXPECT_TRUE(bar.KeyboardMode());
+  EXPECT_EQ(Attr(1, 4), 15);
+
+  // Alt+N chooses New Data in File with another Alt key behind it: the latch keeps the Alt
+  // handling off until Alt is released.
+  pulldnma::MenuBar latched(con);
+  latched.DrawMenuBar(tables);
+  input.Alt('n').Alt('z');
+  con.WaitForInput();
+  con.WaitForInput();  // both keys wait in the keyboard buffer
+  int m = 0, item = 0;
+  latched.PullDown(tables, m, item, key, 0);
+  EXPECT_EQ(item, 1);
+  key.clear();
+  EXPECT_EQ(latched.MenuBarPoll(key, tables), -1);
+  EXPECT_EQ(Attr(1, 4), 112) << "no hot letters while the latch is on";
+}
+
 TEST(MenuColours, SwitchesAnywhereOnTheCommandLineInAnyCase) {
   struct Case {
     const char* line;
