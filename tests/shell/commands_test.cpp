@@ -57,6 +57,16 @@ TEST_F(ShellRun, PrintWindowPrintsTheDateTimeAndTheScreen) {
   EXPECT_EQ(out.substr(out.size() - 3), "\f\r\n");
 }
 
+TEST_F(ShellRun, PrintWindowWithNoPrinterSaysSoAndPrintsNothing) {
+  printer.FailAfter(0);
+  ToIdleBar();
+  input.Type("fw");
+  EXPECT_FALSE(Run());
+  EXPECT_NE(ScreenText().find("Printer Not Responding"), std::string::npos);
+  EXPECT_EQ(printer.Output(), "");
+  EXPECT_EQ(input.Bells(), 1);
+}
+
 TEST_F(ShellRun, DosVisitRunsTheShellAndDrawsTheTableAgainWithTheDataUnchanged) {
   LeaveIntroduction();
   TypeEntry(".05");
