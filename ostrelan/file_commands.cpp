@@ -62,6 +62,13 @@ void Shell::Recover() {
     recovery_.Delete();
     return;
   }
+  // Studies typed before the offer would be replaced: only with the user's word. Kept, they
+  // leave the earlier file untouched (it is not overwritten by this run's changes either).
+  if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes) {
+    recovery_.Suspend();
+    con_.ShowStatus("Ostrelan.~^~ kept for later: this run keeps no unsaved-data file");
+    return;
+  }
   spreadma::TableData probe;
   const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.Path(), probe);
   if (!check.ok()) {

@@ -167,6 +167,32 @@ TEST_F(ShellRun, EntriesBeforeTheOfferNeverOverwriteTheFileOffered) {
   EXPECT_NE(ScreenText().find("Unsaved Data Found"), std::string::npos);
 }
 
+TEST_F(ShellRun, StudiesTypedBeforeTheOfferAreReplacedOnlyWithTheUsersWord) {
+  struct Case {
+    std::string answer;
+    float p;       // study 1's p in the table afterwards
+    float inFile;  // ... and in the recovery file
+  };
+  for (const Case& c : {Case{"y", 0.05f, 0.05f}, Case{"n", 0.5f, 0.05f}}) {
+    SCOPED_TRACE(c.answer);
+    WriteStudyFile(kRecovery, 0.05f);
+    console::TestClock k;
+    console::HeadlessBackend in(k);
+    console::MemoryPrinter pr;
+    console::Console cn(in, k, pr);
+    in.Key(kEsc).Type(".5\r").Key(kEsc).Type("y").Type(c.answer).Key(kEsc);
+    ostrelan::ShellOptions o;
+    o.shell = {"/bin/true"};
+    ostrelan::Shell s(cn, o);
+    try {
+      s.Run();
+    } catch (const console::ScriptEnded&) {
+    }
+    EXPECT_FLOAT_EQ(s.Table().Model().values()[1][spreadma::kP], c.p);
+    EXPECT_FLOAT_EQ(FirstP(kRecovery), c.inFile);
+  }
+}
+
 TEST_F(ShellRun, ARecoveryFileThatCannotBeLoadedIsReportedWithTheReason) {
   { std::ofstream(kRecovery) << "garbage\r\n"; }
   LeaveIntroduction();
