@@ -2,12 +2,14 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <string>
 
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/report_command.h"
 #include "ostrelan/shell.h"
 
 namespace {
@@ -15,6 +17,9 @@ const char* const KeptNote = "; the unsaved data is kept in Ostrelan.~^~";
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
+    return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
   console::TerminalOptions options;
   std::string error;
   auto backend = console::OpenTerminalBackend(options, error);
