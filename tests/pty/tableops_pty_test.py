@@ -2,7 +2,7 @@
 """Starts the built ostrelan in a pseudo-terminal and uses the table's operations by their keys:
 F7 and F8 (the row clipboard, also across a visit to the menu), Delete and Insert (the cell
 clipboard), F5 fill, F12 and F11 erase with their questions on row 25, F4 Find with its scroll,
-its miss and Escape, and Print Table into the printer file given with --printer.
+its miss and Escape, and File > Print Table into the printer file given with --printer.
 
 Usage: tableops_pty_test.py PATH-TO-OSTRELAN
 """
@@ -21,7 +21,8 @@ F4, F5 = b"\x1bOS", b"\x1b[15~"
 F7, F8, F11, F12 = b"\x1b[18~", b"\x1b[19~", b"\x1b[23~", b"\x1b[24~"
 DELETE, INSERT = b"\x1b[3~", b"\x1b[2~"
 ESC = b"\x1b"
-ALT_Q, ALT_P, F3 = b"\x1bq", b"\x1bp", b"\x1bOR"
+ALT_F, F3 = b"\x1bf", b"\x1bOR"
+TEST_LINE = " " * 13 + "\r"  # what each printer check sends
 EXPECTED_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tableops")
 STAMP = re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
 
@@ -52,13 +53,16 @@ class OperationsInTerminal(unittest.TestCase):
 
     def open_table(self):
         a = self.app
-        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
-        a.type(b" ")
-        a.wait_for(lambda: self.text(4, 2, 5) == "Test", "the table window")
+        a.wait_for(lambda: "F1=KeyChart" in self.status() and self.text(4, 2, 5) == "Test",
+                   "the table with its introduction")
         a.pump(0.3)
         a.type(ESC)  # closes the introduction
         a.wait_for(lambda: self.text(19, 2, 4) == "15 ", "the study rows")
         a.pump(0.3)
+        # Leaving the table's first call, the start-up draws the menu bar and calls the table
+        # again: from then on Escape leaves it for the menu bar.
+        a.type(ESC)
+        a.pump(0.5)
 
     def type_t_values(self, values):
         """Types t values into rows 1, 2, ... (the cursor starts on row 1, column p)."""
@@ -99,8 +103,6 @@ class OperationsInTerminal(unittest.TestCase):
         self.wait_text(9, 46, 53, "       9", "F converted from the pasted t")
         self.assertEqual(self.status(), "ClipBoard: 3")
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
 
     def test_deleted_row_survives_a_visit_to_the_menu(self):
         a = self.app
@@ -110,16 +112,17 @@ class OperationsInTerminal(unittest.TestCase):
         self.wait_text(3, 2, 17, "   2 t          ", "the cursor on row 2")
         a.type(F7)
         self.wait_status("ClipBoard:  Row 2")
-        # An Alt key leaves the table for the menu bar; for now any other than the interim
-        # command keys comes straight back to it.
-        a.type(ALT_Q)
-        a.pump(0.5)
+        # Escape leaves the table for the menu bar (its titles move one column left when it is
+        # active); Escape at the idle bar goes back to the table.
+        a.type(ESC)
+        self.wait_text(1, 4, 7, "File", "the active menu bar")
+        a.pump(0.2)
+        a.type(ESC)
+        self.wait_text(1, 5, 8, "File", "the table's dimmed menu-bar line")
         a.type(F8)
         self.wait_text(6, 28, 35, "       2", "study 2 back in row 2")
         self.assertEqual(self.t_of(7), "3")
         self.assertEqual(self.text(6, 46, 53).strip(), "4", "its F came back with it")
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
 
     def test_print_table_writes_the_printer_file(self):
         a = self.app
@@ -136,13 +139,18 @@ class OperationsInTerminal(unittest.TestCase):
         a.type(b"1.5\r" + F3)
         self.wait_text(21, 2, 5, " Wtd", "the result lines")
         a.pump(0.3)
-        a.type(ALT_P)
+        a.type(ESC)
+        self.wait_text(1, 4, 7, "File", "the active menu bar")
+        a.pump(0.2)
+        a.type(ALT_F)
+        a.wait_for(lambda: "Print Table" in a.screen.all_text(), "the File list")
+        a.type(b"p")
         self.wait_status("Printing Done")
         with open(os.path.join(a.dir, "table.prn"), "rb") as f:
             printed = f.read().decode("utf-8")
-        test_line = " " * 13 + "\r"
-        self.assertTrue(printed.startswith(test_line), "the printer check's line comes first")
-        lines = printed[len(test_line):].split("\r\n")
+        # The shell checks the printer before it sends the command, the table again.
+        self.assertTrue(printed.startswith(TEST_LINE * 2), "the printer checks' lines first")
+        lines = printed[2 * len(TEST_LINE):].split("\r\n")
         self.assertEqual(lines[-1], "", "every line ends in CR LF")
         with open(os.path.join(EXPECTED_DIR, "print_pty.txt"), encoding="utf-8") as f:
             expected = f.read().split("\n")
@@ -151,8 +159,7 @@ class OperationsInTerminal(unittest.TestCase):
                 f.write("\n".join(lines))
             return
         self.assertEqual([STAMP.sub("", x) for x in lines], [STAMP.sub("", x) for x in expected])
-        a.type(ESC + ESC)
-        self.assertEqual(a.wait_exit(), 0)
+        self.assertEqual(a.screen.problems, [])
 
     def test_fill_and_erase_ask_on_row_25(self):
         a = self.app
@@ -193,8 +200,6 @@ class OperationsInTerminal(unittest.TestCase):
         self.wait_status("Rows Erased")
         self.assertEqual(self.text(5, 46, 53).strip(), "1")
         self.assertEqual(self.text(6, 46, 53).strip(), "")
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
 
     def test_find_scrolls_to_the_number_and_misses(self):
         a = self.app
@@ -226,8 +231,6 @@ class OperationsInTerminal(unittest.TestCase):
         a.type(ESC)
         self.wait_text(3, 2, 17, " 100 t          ", "back on the starting cell")
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        self.assertEqual(a.wait_exit(), 0)
 
 
 if __name__ == "__main__":
