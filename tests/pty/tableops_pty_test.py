@@ -2,7 +2,8 @@
 """Starts the built ostrelan in a pseudo-terminal and uses the table's operations by their keys:
 F7 and F8 (the row clipboard, also across a visit to the menu), Delete and Insert (the cell
 clipboard), F5 fill, F12 and F11 erase with their questions on row 25, F4 Find with its scroll,
-its miss and Escape, and File > Print Table into the printer file given with --printer.
+its miss and Escape, the Edit menu's Delete Row, Find Datum, Delete Column and Delete Here&Down,
+and File > Print Table into the printer file given with --printer.
 
 Usage: tableops_pty_test.py PATH-TO-OSTRELAN
 """
@@ -21,7 +22,7 @@ F4, F5 = b"\x1bOS", b"\x1b[15~"
 F7, F8, F11, F12 = b"\x1b[18~", b"\x1b[19~", b"\x1b[23~", b"\x1b[24~"
 DELETE, INSERT = b"\x1b[3~", b"\x1b[2~"
 ESC = b"\x1b"
-ALT_F, F3 = b"\x1bf", b"\x1bOR"
+ALT_F, ALT_E, F3 = b"\x1bf", b"\x1be", b"\x1bOR"
 TEST_LINE = " " * 13 + "\r"  # what each printer check sends
 EXPECTED_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tableops")
 STAMP = re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
@@ -124,6 +125,56 @@ class OperationsInTerminal(unittest.TestCase):
         self.assertEqual(self.t_of(7), "3")
         self.assertEqual(self.text(6, 46, 53).strip(), "4", "its F came back with it")
 
+    def to_menu_bar(self):
+        """Escape until the menu bar is active: after a menu command the shell's common tail
+        hands over to the table once more, so the first Escape may only end the command's run."""
+        a = self.app
+        for _ in range(2):
+            a.type(ESC)
+            try:
+                a.wait_for(lambda: self.text(1, 4, 7) == "File", "the active menu bar", 1.5)
+                break
+            except AssertionError:
+                pass
+        self.wait_text(1, 4, 7, "File", "the active menu bar")
+        a.pump(0.2)
+
+    def edit_command(self, letter):
+        """Escape to the menu bar, then the Edit item of the hot letter."""
+        a = self.app
+        self.to_menu_bar()
+        a.type(ALT_E)
+        a.wait_for(lambda: "Delete Row" in a.screen.all_text(), "the Edit list")
+        a.type(letter)
+
+    def test_edit_commands_reach_the_operations(self):
+        a = self.app
+        self.open_table()
+        self.type_t_values([b"1", b"2", b"3"])
+        a.type(UP + UP)
+        self.wait_text(3, 2, 17, "   2 t          ", "the cursor on row 2")
+        self.edit_command(b"r")  # Delete Row
+        self.wait_status("ClipBoard:  Row 2")
+        self.assertEqual(self.t_of(6), "3")
+        self.edit_command(b"f")  # Find Datum
+        self.wait_text(3, 2, 22, " Find numerical data:", "the Find prompt")
+        a.type(b"1\r")  # row 1 holds 1 in t and in F: the rightmost wins
+        self.wait_text(3, 2, 17, "   1 F          ", "the cursor on the 1 found")
+        self.edit_command(b"c")  # Delete Column
+        question = "ARE YOU SURE you want to erase the F column (Y/N) ?"
+        self.wait_text(25, 1, len(question), question, "the erase-column question")
+        a.type(b"y")
+        self.wait_status("Column Erased")
+        self.assertEqual(self.text(5, 46, 53).strip(), "")
+        self.assertEqual(self.t_of(5), "1")
+        self.edit_command(b"h")  # Delete Here&Down
+        question = "ARE YOU SURE you want to erase all from Row 1 down (Y/N) ?"
+        self.wait_text(25, 1, len(question), question, "the erase-rows question")
+        a.type(b"y")
+        self.wait_status("Rows Erased")
+        self.assertEqual(self.t_of(5), "")
+        self.assertEqual(self.t_of(6), "")
+
     def test_print_table_writes_the_printer_file(self):
         a = self.app
         self.open_table()
@@ -139,9 +190,7 @@ class OperationsInTerminal(unittest.TestCase):
         a.type(b"1.5\r" + F3)
         self.wait_text(21, 2, 5, " Wtd", "the result lines")
         a.pump(0.3)
-        a.type(ESC)
-        self.wait_text(1, 4, 7, "File", "the active menu bar")
-        a.pump(0.2)
+        self.to_menu_bar()
         a.type(ALT_F)
         a.wait_for(lambda: "Print Table" in a.screen.all_text(), "the File list")
         a.type(b"p")
