@@ -356,7 +356,7 @@ TEST(TableFile, FailedSavesReportTheErrorAndLeaveNoTrace) {
   fs::create_directory(dir.File("sub"));
   const FileResult onto_dir = SaveTableFile(data, dir.File("sub"));
   EXPECT_EQ(onto_dir.error, 75);
-  EXPECT_EQ(onto_dir.message, "Access denied");
+  EXPECT_EQ(onto_dir.message, "Access denied (a directory)");
   EXPECT_TRUE(fs::is_directory(dir.File("sub")));
 
   EXPECT_EQ(SaveTableFile(data, "").error, 64);
