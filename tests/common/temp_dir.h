@@ -65,6 +65,10 @@ class TempDir {
     std::filesystem::create_directories(path_ / name);
     return path_ / name;
   }
+  // Writes a file of the directory (name may hold slashes).
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path_ / name, std::ios::binary) << bytes;
+  }
   // The names directly in the directory, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -77,6 +81,12 @@ class TempDir {
  private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
+};
+
+// A temporary directory that is the current directory while it lives.
+class TempCwd : public TempDir {
+ public:
+  explicit TempCwd(const std::string& what = "test") : TempDir(what, Cwd::kEnter) {}
 };
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
