@@ -16,6 +16,7 @@ inline constexpr int kShiftTab = 15;
 inline constexpr int kAltR = 19;
 inline constexpr int kAltC = 46;
 inline constexpr int kF1 = 59;  // F1..F10 are 59..68
+inline constexpr int kF6 = 64;  // the viewer's search
 inline constexpr int kF10 = 68;
 inline constexpr int kHome = 71;
 inline constexpr int kUp = 72;
