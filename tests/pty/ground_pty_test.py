@@ -4,11 +4,15 @@ real pseudo-terminal: repeats while a mouse button is held, presenting during lo
 save of a linked file, a FIFO and a directory with stale temporary files, and a dialog whose
 markup is larger than the screen.
 
-Usage: ground_pty_test.py PATH-TO-GROUND-PROBE
+The built program itself saves its data file (Alt+S until the menus exist) through a link, into
+a directory with a stale temporary file, and refuses a FIFO.
+
+Usage: ground_pty_test.py PATH-TO-GROUND-PROBE PATH-TO-OSTRELAN
 """
 import os
 import re
 import shutil
+import stat
 import sys
 import tempfile
 import time
@@ -17,6 +21,7 @@ import unittest
 from ptyterm import Ostrelan
 
 PROBE = None
+OSTRELAN = None
 
 
 class GroundPtyTest(unittest.TestCase):
@@ -105,6 +110,55 @@ class GroundPtyTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(d, "pipe.ol")))
         self.assertEqual(sorted(os.listdir(d)), ["LINK.OL", "pipe.ol", "real.ol"])
 
+    def program_saves(self, name, d, done):
+        a = Ostrelan(OSTRELAN, args=[name], cwd=d)
+        self.apps.append(a)
+        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
+        a.type(b" ")
+        a.wait_for(lambda: a.screen.text(4, 2, 5) == "Test", "the table window")
+        a.pump(0.3)
+        a.type(b"\x1b")  # closes the introduction
+        a.wait_for(lambda: "Welcome" not in a.screen.all_text(), "the introduction closed")
+        if "\u2561%s\u255e" % name.upper() not in a.screen.text(2, 1, 80):
+            self.skipTest("no interim keys: File > Save reaches the table's save")
+        a.pump(0.3)
+        a.type(b"\x1bs")  # Alt+S, until the menus exist
+        a.wait_for(lambda: done(a), "the save")
+        return a
+
+    def test_the_program_saves_through_a_link_and_refuses_a_fifo(self):
+        d = tempfile.mkdtemp(prefix="ostrelan-ground-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "real.ol"), "w") as f:
+            f.write("old")
+        os.symlink("real.ol", os.path.join(d, "link.ol"))
+        os.mkfifo(os.path.join(d, "pipe.ol"))
+        dead = os.fork()
+        if dead == 0:
+            os._exit(0)
+        os.waitpid(dead, 0)
+        stale = ".real.ol.ostrelan-%d-3.tmp" % dead
+        with open(os.path.join(d, stale), "w") as f:
+            f.write("left by a save that was killed")
+
+        real = os.path.join(d, "real.ol")
+
+        def saved(_):
+            with open(real, "rb") as f:
+                return f.read().startswith(b" 100 \r\n 8 \r\n")
+
+        a = self.program_saves("link.ol", d, saved)
+        self.assertTrue(os.path.islink(os.path.join(d, "link.ol")))
+        self.assertFalse(os.path.exists(os.path.join(d, stale)))
+        a.pump(0.3)
+        a.type(b"\x1b")
+        self.assertEqual(a.wait_exit(), 0)
+
+        refused = "Access denied (not a regular file)"
+        self.program_saves("pipe.ol", d, lambda a: refused in a.screen.all_text())
+        self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(d, "pipe.ol")).st_mode))
+        self.assertEqual(sorted(os.listdir(d)), ["link.ol", "pipe.ol", "real.ol"])
+
     def test_oversized_dialog_keeps_its_controls_inside_the_screen(self):
         a = self.start("dialog")
         a.wait_for(lambda: "Oversized" in a.screen.all_text(), "the dialog")
@@ -130,4 +184,5 @@ class GroundPtyTest(unittest.TestCase):
 
 if __name__ == "__main__":
     PROBE = os.path.abspath(sys.argv.pop(1))
+    OSTRELAN = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
