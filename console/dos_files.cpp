@@ -433,6 +433,20 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
   return 2;
 }
 
+int OpenRegularFileForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 int DosFiles::FileOpen(std::string_view name) {
   error_ = 0;
   if (NameIsBad(name)) return -1;

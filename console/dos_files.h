@@ -81,6 +81,10 @@ bool DosNameMatches(std::string_view pattern, std::string_view name);
 // without such an entry, and everything after it, stay as typed.
 std::string ResolveFileName(std::string_view name);
 
+// Opens an existing regular file for reading (a FIFO or a device is never waited on): the
+// descriptor, or -1 with errno set (EACCES for anything that is not a regular file).
+int OpenRegularFileForReading(const std::string& path);
+
 class DosFiles {
  public:
   // discardTypedKeys, when given, is called as a copy starts, to drop keys typed ahead.

@@ -426,7 +426,7 @@ FileResult ParseTableFile(std::string_view bytes, TableData& out) {
 FileResult LoadTableFile(const std::string& path, TableData& out) {
   if (path.empty()) return Failure(kErrorBadFileName);
   const std::string name = console::ResolveFileName(path);
-  Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor file(console::OpenRegularFileForReading(name));
   if (file.fd < 0) return ErrnoFailure(errno, name);
   DescriptorSource source(file.fd);
   return ReadTable(source, out);

@@ -282,6 +282,23 @@ TEST(TableFile, LoadingHugeFilesNeedsLittleMemory) {
   }
 }
 
+// A FIFO named as the data file would block a plain open until a writer came: such names, a
+// directory and a device are refused at once with the access error.
+TEST(TableFile, LoadRefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.ol").c_str(), 0600), 0);
+  fs::create_directory(dir.File("folder.ol"));
+  for (const std::string& path :
+       {dir.File("pipe.ol"), dir.File("folder.ol"), std::string("/dev/zero")}) {
+    TableData data = TableData::Fresh(20);
+    data.values[1][kT] = 2.0f;
+    const FileResult result = LoadTableFile(path, data);
+    EXPECT_EQ(result.error, 75) << path;
+    EXPECT_EQ(data.MaxRows(), 20) << path;
+    EXPECT_EQ(data.values[1][kT], 2.0f) << path;
+  }
+}
+
 TEST(TableFile, LoadFindsTheNameWithoutRegardToCase) {
   TempDir dir;
   WriteFile(dir.File("study.ol"), SmallFile(16, 8, 16, 8));
