@@ -14,6 +14,7 @@
 #include "spreadma/stats/heterogeneity.h"
 #include "spreadma/stats/probability.h"
 #include "spreadma/stats/progress.h"
+#include "spreadma/table_view.h"
 
 namespace ostrelan {
 namespace {
@@ -144,7 +145,6 @@ int Load(const std::string& path, Input& input, std::ostream& err) {
 // ---------------------------------------------------------------------------------------------
 // The report as text
 
-constexpr std::array<int, spreadma::kColumnCount> kDecimals = {0, 0, 4, 3, 4, 2, 3, 3, 0};
 constexpr std::array<std::size_t, spreadma::kColumnCount> kWidths = {4,  11, 10, 10, 10,
                                                                      10, 10, 10, 9};
 constexpr std::array<std::string_view, spreadma::kColumnCount> kHeadings = {
@@ -154,19 +154,10 @@ constexpr std::array<std::string_view, spreadma::kColumnCount> kHeadings = {
 // decimals (halves to even) and written as number text without the leading blank.
 std::string CellText(float v, int column) {
   if (v == BlankValue) return "";
-  if (column == kP) {
-    std::string p = stats::FormatP(v);
-    return !p.empty() && p[0] == ' ' ? p.substr(1) : p;
-  }
-  const double scale = std::pow(10.0, kDecimals[column]);
-  const double scaled = std::nearbyint(static_cast<double>(v) * scale);
-  std::string text;
-  if (std::fabs(scaled) < 2147483648.0) {
-    text = spreadma::NumberText(static_cast<float>(scaled / scale));
-  } else {
-    text = spreadma::NumberText(v);  // too large to round through a 32-bit integer
-  }
-  return text[0] == ' ' ? text.substr(1) : text;
+  const std::optional<std::string> shown =
+      spreadma::ShownNumber(v, column, spreadma::StandardDecimals()[column]);
+  if (!shown) return spreadma::BareNumberText(v);  // too large to round: the number itself
+  return !shown->empty() && (*shown)[0] == ' ' ? shown->substr(1) : *shown;
 }
 
 const char* Mark(std::int16_t flag) {
@@ -244,8 +235,7 @@ std::string TextReport(const std::string& name, const Input& input,
 
 std::string CsvNumber(double v) {
   if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return "";
-  std::string text = spreadma::NumberText(static_cast<float>(v));
-  return text[0] == ' ' ? text.substr(1) : text;
+  return spreadma::BareNumberText(static_cast<float>(v));
 }
 
 void AppendCsvResults(std::string& out, const spreadma::ResultTable& results) {

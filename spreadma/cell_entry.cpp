@@ -39,9 +39,7 @@ std::string Trimmed(const std::string& s) {
 
 // The number text without the sign character, as the entry line and F2 show it.
 std::string EntryText(float value) {
-  std::string text = NumberText(value);
-  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-  return text;
+  return BareNumberText(value);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "spreadma/data/number_text.h"
 #include "spreadma/row_ops.h"
 #include "spreadma/stats/probability.h"
+#include "spreadma/table_view.h"
 
 namespace spreadma {
 namespace {
@@ -171,19 +173,11 @@ void ResultLines(PrintLines& out, const TableModel& model) {
 
 std::string PrintedCellText(const TableModel& model, int column, float value) {
   if (value == BlankValue) return "  ";
-  if (column == kP) return stats::FormatP(value);
-  // Rounded as on the screen: v x 10^decimals in single precision, to a 32-bit whole number
-  // (halves to even), divided back as a single.
-  const float scale = std::pow(10.0f, model.decimals()[column]);
-  const float product = value * scale;
-  if (!std::isfinite(product) || std::fabs(product) >= 2147483648.0f) {
-    const int width = model.column_widths()[column];
-    return std::string(static_cast<std::size_t>(width > 1 ? width - 1 : 0), '*');
-  }
-  const auto whole = static_cast<std::int32_t>(std::nearbyint(product));
-  std::string text = NumberText(static_cast<float>(whole) / scale);
-  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  return text;
+  // Rounded as on the screen; too large to round: the screen's asterisks.
+  const std::optional<std::string> shown = ShownNumber(value, column, model.decimals()[column]);
+  if (shown) return *shown;
+  const int width = model.column_widths()[column];
+  return std::string(static_cast<std::size_t>(width > 1 ? width - 1 : 0), '*');
 }
 
 bool WriteTablePrintout(const TableModel& model, std::string_view data_file_name,

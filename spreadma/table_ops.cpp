@@ -185,10 +185,7 @@ int FindPrompt(EditorContext& ctx, std::string& buffer) {
   WriteEntryLine(ctx, " Find numerical data:");
   const float value = CursorValue(ctx);
   buffer.clear();
-  if (value != BlankValue) {
-    buffer = NumberText(value);
-    if (!buffer.empty() && buffer.front() == ' ') buffer.erase(0, 1);
-  }
+  if (value != BlankValue) buffer = BareNumberText(value);
   buffer.resize(std::max(buffer.size(), kFindFieldWidth), ' ');
   ctx.Con().screen().ShowCursor(false);
   console::FieldOptions options;

@@ -21,18 +21,6 @@ std::string Unsigned(std::string text) {
   return text;
 }
 
-// Rounds v to decimals places as the screen shows it: v x 10^decimals rounded to a 32-bit
-// integer (halves to even), divided back as a single. No value when the product leaves the
-// 32-bit range.
-bool RoundToDecimals(float v, float decimals, float& out) {
-  const float scale = std::pow(10.0f, decimals);
-  const float product = v * scale;
-  if (!std::isfinite(product) || std::fabs(product) >= 2147483648.0f) return false;
-  const auto whole = static_cast<std::int32_t>(std::nearbyint(product));
-  out = static_cast<float>(whole) / scale;
-  return true;
-}
-
 // The characters of the vertical and the horizontal scroll bar.
 constexpr std::uint8_t kVerticalBar[15] = {208, 30,  30,  210, 186, 208, 30, 196,
                                            31,  210, 186, 208, 31,  31,  210};
@@ -46,17 +34,20 @@ constexpr std::size_t kLongestTitleName = 60;
 
 }  // namespace
 
+std::optional<std::string> ShownNumber(float value, int column, float decimals) {
+  if (value == BlankValue) return std::string();
+  if (column == kP) return stats::FormatP(value);
+  float rounded = 0.0f;
+  if (!RoundToDecimals(value, decimals, rounded)) return std::nullopt;
+  return BareNumberText(rounded);
+}
+
 std::string CellText(float value, int column, int width, float decimals) {
   const auto cells = static_cast<std::size_t>(std::max(width - 1, 0));
   if (value == BlankValue) return std::string(cells, ' ');
-  std::string text;
-  if (column == kP) {
-    text = stats::FormatP(value);
-  } else {
-    float rounded = 0.0f;
-    if (!RoundToDecimals(value, decimals, rounded)) return std::string(cells, '*');
-    text = Unsigned(NumberText(rounded));
-  }
+  const std::optional<std::string> shown = ShownNumber(value, column, decimals);
+  if (!shown) return std::string(cells, '*');
+  const std::string& text = *shown;
   const int pad = width - static_cast<int>(text.size()) - 1;
   if (pad <= 0) return std::string(cells, '*');
   return std::string(static_cast<std::size_t>(pad), ' ') + text;
@@ -200,7 +191,7 @@ void TableView::DrawEntryLine() {
   line += ' ';
   const float value = model_.values()[static_cast<std::size_t>(v.cursor_row)]
                                      [static_cast<std::size_t>(v.cursor_column)];
-  if (value != BlankValue) line += Unsigned(NumberText(value));
+  if (value != BlankValue) line += BareNumberText(value);
   line.resize(78, ' ');
   con_.MouseHide();
   con_.screen().WriteTextAt(line, kEntryRow, 2, console::attr::kKeep);

@@ -6,6 +6,7 @@
 // 24 the bottom border. Column 80 of rows 5-19 is the vertical scroll bar.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ inline constexpr int kVerticalBarColumn = 80;
 // (also for a value too large to be rounded to the column's decimals). p shows as FormatP does;
 // other columns show the value rounded to decimals places. An empty cell is width - 1 blanks.
 std::string CellText(float value, int column, int width, float decimals);
+// The number a cell of column shows, unpadded: "" for an empty cell, p as FormatP gives it, the
+// others rounded to decimals places without the leading blank; no text when the value is too
+// large to be rounded (the table shows asterisks).
+std::optional<std::string> ShownNumber(float value, int column, float decimals);
 
 // The 16-character entry label: the row right-aligned in 4, a blank, the heading, blanks.
 std::string EntryLabel(int row, std::string_view heading);

@@ -388,4 +388,19 @@ std::string NumberText(std::int32_t value) {
   return out;
 }
 
+std::string BareNumberText(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+bool RoundToDecimals(float v, float decimals, float& out) {
+  const float scale = std::pow(10.0f, decimals);
+  const float product = v * scale;
+  if (!std::isfinite(product) || std::fabs(product) >= 2147483648.0f) return false;
+  const auto whole = static_cast<std::int32_t>(std::nearbyint(product));
+  out = static_cast<float>(whole) / scale;
+  return true;
+}
+
 }  // namespace spreadma

@@ -30,6 +30,15 @@ std::string NumberText(double value);
 std::string NumberText(std::int16_t value);
 std::string NumberText(std::int32_t value);
 
+// The number text without its leading blank (a minus sign stays): how the entry line, F2, the
+// table's cells and the exported files write a number.
+std::string BareNumberText(float value);
+
+// Rounds v to decimals places as the table shows it: v x 10^decimals in single precision, to a
+// 32-bit whole number (halves to even), divided back as a single. False (out untouched) when the
+// product leaves the 32-bit range.
+bool RoundToDecimals(float v, float decimals, float& out);
+
 // Appends the number text of a value to out (the same text, without making a new string).
 void AppendNumberText(std::string& out, float value);
 void AppendNumberText(std::string& out, double value);
