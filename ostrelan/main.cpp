@@ -6,9 +6,13 @@
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/options.h"
 #include "ostrelan/title.h"
 
 int main(int argc, char** argv) {
+  const ostrelan::CommandLine commandLine = ostrelan::ParseCommandLine(argc, argv);
+  if (commandLine.action != ostrelan::CommandLine::Action::kRun)
+    return ostrelan::AnswerCommandLine(commandLine, stdout, stderr);  // the terminal untouched
   console::TerminalOptions options;
   std::string error;
   auto backend = console::OpenTerminalBackend(options, error);
@@ -23,7 +27,8 @@ int main(int argc, char** argv) {
     ostrelan::ShowTitle(con);
     con.WaitKey();
   } catch (const console::QuitRequested& quit) {
-    backend.reset();  // gives the terminal back before the signal's usual end
+    backend.reset();                 // gives the terminal back before the signal's usual end
+    if (quit.signal == 0) return 0;  // the user asked to leave (Ctrl+Q)
     std::signal(quit.signal, SIG_DFL);
     std::raise(quit.signal);
     return 128 + quit.signal;

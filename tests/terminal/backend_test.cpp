@@ -115,7 +115,7 @@ TEST_F(BackendTest, TakesTheTerminalAndGivesItBackAsItWas) {
   ASSERT_TRUE(before.c_lflag & ICANON);
   {
     auto b = Open(pty);
-    pty.ReadUntilContains(TerminalSession::EnableSequence());
+    pty.ReadUntilContains(TerminalSession::EnableSequence(TerminalModes{}));
     const termios raw = pty.Modes();
     EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));

@@ -20,6 +20,13 @@ Cell& At(CellGrid& g, int row, int col) {
   return g[(row - 1) * kColumns + (col - 1)];
 }
 
+OutputOptions Options(ColourMode mode, bool cursorShape) {
+  OutputOptions o;
+  o.colours = mode;
+  o.cursorShape = cursorShape;
+  return o;
+}
+
 Cursor Hidden() {
   Cursor c;
   c.visible = false;
@@ -107,7 +114,7 @@ TEST(Output, FullRepaintShowsEveryCharacterAndAttribute) {
     CellGrid g;
     for (int i = 0; i < kRows * kColumns; ++i)
       g[i] = Cell{static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i * 7) % 256)};
-    FrameWriter w({mode, true});
+    FrameWriter w(Options(mode, true));
     testvt::TerminalModel m;
     m.Feed(w.Update(g, Hidden()));
     ExpectShows(m, g, mode);
@@ -166,7 +173,7 @@ TEST(Output, CursorStateIsSentOnlyWhenItChanges) {
   m.Feed(w.Update(g, overwrite));
   EXPECT_EQ(m.CursorShape(), 3) << "overwrite is an underline";
 
-  FrameWriter noShape({ColourMode::Colours16, false});
+  FrameWriter noShape(Options(ColourMode::Colours16, false));
   EXPECT_EQ(noShape.Update(g, insert).find(" q"), std::string::npos);
 }
 
@@ -188,7 +195,7 @@ TEST(Output, RandomFramesAlwaysShowTheGrid) {
   std::mt19937 rng(77);
   for (ColourMode mode : {ColourMode::Colours16, ColourMode::Colours8, ColourMode::Monochrome}) {
     CellGrid g = Filled(' ', 0x07);
-    FrameWriter w({mode, true});
+    FrameWriter w(Options(mode, true));
     testvt::TerminalModel m;
     const std::uint8_t attrs[] = {0x07, 0x17, 0x1F, 0x70, 0x4E, 0x87, 0x01, 0x0F};
     for (int frame = 0; frame < 300; ++frame) {
