@@ -199,15 +199,11 @@ int MouseButton(int low) {
   return kButtons[low & 3];
 }
 
-bool InsideGrid(int row, int col) {
-  return row >= 1 && row <= kRows && col >= 1 && col <= kColumns;
-}
-
-// A mouse report as an event: presses outside the grid are dropped, releases and motion are
-// kept at the nearest cell so that no button stays held.
+// A mouse report as an event at the terminal's cell (the back end places it on the screen); a
+// press that names no button is dropped.
 std::optional<Event> MouseEventAt(MouseAction action, int button, int row, int col) {
-  if (action == MouseAction::Press && (button == 0 || !InsideGrid(row, col))) return std::nullopt;
-  return Event::Mouse(action, button, std::clamp(row, 1, kRows), std::clamp(col, 1, kColumns));
+  if (action == MouseAction::Press && button == 0) return std::nullopt;
+  return Event::Mouse(action, button, row, col);
 }
 
 // UTF-8: the code point at the start of b, with its length; Partial when b ends inside it,

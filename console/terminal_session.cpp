@@ -23,8 +23,13 @@ struct ModePair {
 // The modes the terminal's description allows, each with a word on why it is set.
 std::vector<ModePair> ModeList(const TerminalModes& m) {
   std::vector<ModePair> list;
-  // The alternate screen: the user's screen comes back intact.
-  if (!m.altScreenOn.empty()) list.push_back({m.altScreenOn, m.altScreenOff});
+  // The alternate screen: the user's screen comes back intact. Without one, the program's
+  // screen is cleared when the terminal is given back (last, in the terminal's own colours).
+  if (!m.altScreenOn.empty()) {
+    list.push_back({m.altScreenOn, m.altScreenOff});
+  } else {
+    list.push_back({"", "\x1b[2J\x1b[H"});
+  }
   // No autowrap: the last cell of row 25 never scrolls.
   if (m.noAutowrap) list.push_back({"\x1b[?7l", "\x1b[?7h"});
   if (m.mouse == MouseMode::kClicks) {

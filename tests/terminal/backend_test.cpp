@@ -321,5 +321,58 @@ TEST_F(BackendTest, TerminalGoneIsAHangUpOnceAndNoBusyWait) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
+TEST_F(BackendTest, CtrlQWhileTooSmallAsksToEndInOrder) {
+  Pty pty(20, 60);
+  auto b = Open(pty);
+  ASSERT_TRUE(b->TooSmall());
+  EXPECT_NE(pty.ReadUntilContains("to quit").find("or press Ctrl+Q to quit"), std::string::npos);
+  pty.Type("\x11");
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Quit(0));
+
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, Event::Type::Resize);
+  pty.Type("\x11");
+  e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Key("\x11")) << "with the screen shown, Ctrl+Q is the program's key";
+}
+
+TEST_F(BackendTest, MouseOnACentredScreenIsTakenRelativeToIt) {
+  Pty pty(31, 100);  // the screen is 3 rows down and 10 columns in
+  auto b = Open(pty);
+  struct Case {
+    const char* bytes;
+    std::optional<Event> want;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;11;4M", Event::Mouse(MouseAction::Press, 1, 1, 1)},
+      {"\x1b[<0;11;4m", Event::Mouse(MouseAction::Release, 1, 1, 1)},
+      {"\x1b[<0;5;2M", std::nullopt},   // a press beside the screen is dropped ...
+      {"\x1b[<0;6;2m", std::nullopt},   // ... with its release
+      {"\x1b[<35;3;3M", std::nullopt},  // motion outside with no button down
+      {"\x1b[<0;90;28M", Event::Mouse(MouseAction::Press, 1, 25, 80)},
+      {"\x1b[<32;99;30M", Event::Mouse(MouseAction::Move, 1, 25, 80)},  // dragged beyond
+      {"\x1b[<0;100;31m", Event::Mouse(MouseAction::Release, 1, 25, 80)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes + 1);
+    pty.Type(c.bytes);
+    auto e = b->NextEvent(c.want ? 2000 : 100);
+    ASSERT_EQ(e.has_value(), c.want.has_value());
+    if (e) {
+      EXPECT_EQ(e->type, Event::Type::Mouse);
+      EXPECT_EQ(e->mouse.action, c.want->mouse.action);
+      EXPECT_EQ(e->mouse.button, c.want->mouse.button);
+      EXPECT_EQ(e->mouse.row, c.want->mouse.row);
+      EXPECT_EQ(e->mouse.col, c.want->mouse.col);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace console
