@@ -23,6 +23,10 @@ class Backend {
   virtual bool HasColours() const = 0;
   virtual bool HasMouse() const = 0;
   virtual void Bell() = 0;
+  // Told by the console each time the program read the keyboard or the mouse without waiting
+  // (a key read that found none, a mouse read). Nothing to do for a real terminal; the headless
+  // back end counts them to catch a loop that never waits.
+  virtual void Polled() {}
   // The character the terminal sends for Backspace (termios erase), 8 when unknown.
   virtual int EraseChar() const { return 8; }
 

@@ -32,9 +32,17 @@ Console::Console(Backend& backend, Clock& clock, Printer& printer)
 }
 
 void Console::Present() {
+  presentedMicros_ = clock_.Micros();
   if (screen_.Version() == presented_) return;
   backend_.Present(screen_);
   presented_ = screen_.Version();
+}
+
+bool Console::PresentIfDue() {
+  if (clock_.Micros() - presentedMicros_ < kPresentIntervalMicros) return false;
+  const bool changed = screen_.Version() != presented_;
+  Present();
+  return changed;
 }
 
 bool Console::WaitForInput(std::optional<int> timeoutMs) {
@@ -44,6 +52,17 @@ bool Console::WaitForInput(std::optional<int> timeoutMs) {
   if (!e) return false;
   Apply(*e);
   return true;
+}
+
+// A back end may end a timed wait early (a signal, a resize handled inside it, a test clock
+// step shorter than the rest), so the wait is repeated with what is left.
+bool Console::WaitForInputUntil(std::int64_t deadlineMicros) {
+  while (true) {
+    const std::int64_t left = deadlineMicros - clock_.Micros();
+    const std::int64_t ms = left <= 0 ? 0 : std::min<std::int64_t>((left + 999) / 1000, 1 << 30);
+    if (WaitForInput(static_cast<int>(ms))) return true;
+    if (clock_.Micros() >= deadlineMicros) return false;
+  }
 }
 
 void Console::Apply(const Event& e) {
@@ -80,7 +99,10 @@ void Console::Apply(const Event& e) {
 }
 
 std::string Console::InKey() {
-  if (keys_.empty()) return {};
+  if (keys_.empty()) {
+    backend_.Polled();
+    return {};
+  }
   std::string k = std::move(keys_.front().text);
   keys_.pop_front();
   return k;
@@ -103,7 +125,13 @@ void Console::StuffKeys(std::string_view keys) {
   }
 }
 
+int Console::KeysPending() const {
+  if (keys_.empty()) backend_.Polled();
+  return static_cast<int>(keys_.size());
+}
+
 int Console::AltHeld() const {
+  backend_.Polled();
   return !keys_.empty() && keys_.front().alt ? -1 : 0;
 }
 
@@ -148,6 +176,7 @@ void Console::MouseConfine(int r1, int c1, int r2, int c2) {
 }
 
 void Console::MouseReadPixels(int& x, int& y, int& buttons) const {
+  backend_.Polled();
   if (!mousePresent_) {
     x = y = buttons = 0;
     return;
@@ -158,6 +187,7 @@ void Console::MouseReadPixels(int& x, int& y, int& buttons) const {
 }
 
 void Console::MouseReadCell(int& col, int& row, int& buttons) const {
+  backend_.Polled();
   if (!mousePresent_) {
     col = row = buttons = 0;
     return;
@@ -168,6 +198,7 @@ void Console::MouseReadCell(int& col, int& row, int& buttons) const {
 }
 
 void Console::MousePresses(int button, int& state, int& presses, int& x, int& y) {
+  backend_.Polled();
   if (!mousePresent_ || button < 1 || button > 3) {
     state = presses = x = y = 0;
     return;
@@ -182,6 +213,7 @@ void Console::MousePresses(int button, int& state, int& presses, int& x, int& y)
 
 void Console::MouseHitArea(std::span<const HitRecord> table, int count, int& row, int& col,
                            int& button, int& record) const {
+  backend_.Polled();
   if (!mousePresent_) return;
   row = mouseRow_;
   col = mouseCol_;

@@ -68,17 +68,36 @@ class Console {
 
   // Presents the screen if it changed since the last time.
   void Present();
+  // For long work that does not wait for input (a combination over many rows, an import, a
+  // scan to the end of a file, printing): presents the screen when at least kPresentInterval
+  // passed on the clock since the last present, so that a "Please Wait" or a counter drawn
+  // meanwhile is seen; work shorter than that presents nothing. Cheap enough to call for every
+  // step. Returns true when it presented.
+  static constexpr std::int64_t kPresentIntervalMicros = 100'000;
+  bool PresentIfDue();
   // Presents, ends any print-out, then waits for one event (at most timeoutMs when given) and
   // applies it: a key joins the keyboard buffer, a mouse event updates the mouse state.
   // Returns false on time-out.
   bool WaitForInput(std::optional<int> timeoutMs = std::nullopt);
+  // As WaitForInput, but waits no later than the clock reads deadlineMicros (Clock::Micros'
+  // scale; see DeadlineIn). For loops that repeat while a button is held: act, then wait until
+  // the next repeat is due or something happens. Returns true when an event arrived (and was
+  // applied), false once the deadline passed; a deadline already passed still takes an event
+  // that is waiting. On the headless back end the script's clock steps move the test clock, so
+  // the wait ends exactly when the scripted time reaches the deadline.
+  bool WaitForInputUntil(std::int64_t deadlineMicros);
+  // The clock's reading ms milliseconds from now, for WaitForInputUntil.
+  std::int64_t DeadlineIn(int ms) const { return clock_.Micros() + std::int64_t{ms} * 1000; }
 
   // Keyboard.
   // The next key text from the buffer, "" when none waits (never blocks).
+  //
+  // InKey finding nothing, KeysPending giving 0, AltHeld and every mouse read tell the back end
+  // they polled (Backend::Polled); a headless test fails fast when a loop polls and never waits.
   std::string InKey();
   // Waits (sleeping) until a key is in the buffer and returns it; mouse events are applied.
   std::string WaitKey();
-  int KeysPending() const { return static_cast<int>(keys_.size()); }
+  int KeysPending() const;
   // Replaces the buffer's contents by the keys of the text (byte 0 + s is extended key s).
   void StuffKeys(std::string_view keys);
   // -1 while an Alt+key waits at the head of the buffer, else 0.
@@ -134,6 +153,7 @@ class Console {
   Printer& printer_;
   Screen screen_;
   std::uint64_t presented_ = 0;
+  std::int64_t presentedMicros_ = 0;  // the clock's reading at the last present
   std::deque<QueuedKey> keys_;
   EditLineMemory editLine_;
   ColorScheme scheme_;

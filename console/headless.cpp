@@ -55,7 +55,12 @@ void HeadlessBackend::Present(const Screen& screen) {
   presented_ = screen;
 }
 
+void HeadlessBackend::Polled() {
+  if (++polls_ >= pollLimit_) throw PolledWithoutWaiting{polls_};
+}
+
 std::optional<Event> HeadlessBackend::NextEvent(std::optional<int> timeoutMs) {
+  polls_ = 0;
   while (true) {
     if (script_.empty()) throw ScriptEnded();
     Step step = std::move(script_.front());

@@ -1,10 +1,14 @@
 // The headless back end for tests: a script of events and clock steps, the cells exposed.
 // When the program waits for input after the script is used up, NextEvent throws ScriptEnded,
-// so a test of a loop always ends.
+// so a test of a loop always ends. A loop that reads input again and again without ever waiting
+// (it would spin for ever on a real terminal's idle) makes Polled throw PolledWithoutWaiting.
+//
+// Neither derives from std::exception, so a `catch (const std::exception&)` in the code under
+// test can never swallow them (as QuitRequested).
 #pragma once
 
+#include <cstdint>
 #include <deque>
-#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -13,8 +17,15 @@
 
 namespace console {
 
-struct ScriptEnded : std::runtime_error {
-  ScriptEnded() : std::runtime_error("headless script used up") {}
+// Thrown when the program waits for input after the script is used up.
+struct ScriptEnded {
+  const char* what() const noexcept { return "headless script used up"; }
+};
+
+// Thrown when the program read input kPollLimit times (or the limit set) without waiting once.
+struct PolledWithoutWaiting {
+  long polls = 0;
+  const char* what() const noexcept { return "input read without waiting (a busy loop)"; }
 };
 
 class HeadlessBackend final : public Backend {
@@ -39,6 +50,9 @@ class HeadlessBackend final : public Backend {
 
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
+  // Counts a read without waiting; throws PolledWithoutWaiting at the limit. Every NextEvent
+  // call starts the count afresh.
+  void Polled() override;
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
   void Bell() override { ++bells_; }
@@ -46,6 +60,10 @@ class HeadlessBackend final : public Backend {
   void SetColours(bool on) { colours_ = on; }
   void SetMouse(bool on) { mouse_ = on; }
   int Bells() const { return bells_; }
+  // Reads without waiting allowed between two waits (well above what any pass of a loop
+  // makes between waits, far below what a spinning loop makes in a second).
+  static constexpr long kPollLimit = 100'000;
+  void SetPollLimit(long limit) { pollLimit_ = limit; }
   // The screen as last presented.
   const Screen& Presented() const { return presented_; }
 
@@ -59,6 +77,8 @@ class HeadlessBackend final : public Backend {
   bool colours_ = true;
   bool mouse_ = true;
   int bells_ = 0;
+  long polls_ = 0;
+  long pollLimit_ = kPollLimit;
 };
 
 }  // namespace console

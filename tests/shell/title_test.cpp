@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/golden.h"
 #include "console/cp437.h"
 #include "console/headless.h"
 
@@ -24,6 +25,7 @@ TEST(Title, BoxAtRowsElevenToThirteenInBrightWhiteOnBlueCursorHidden) {
   }
   EXPECT_EQ(s.At(1, 1).ch, ' ') << "the screen was cleared first";
   EXPECT_FALSE(s.CursorState().visible);
+  EXPECT_GOLDEN(s, "shell/title.golden");
 }
 
 }  // namespace
