@@ -4,7 +4,7 @@ program in pseudo-terminals of several types (linux, vt100, screen, tmux-256colo
 xterm-256color) and locales (C.UTF-8, ISO-8859-1, C), checking every byte it writes against what
 the terminal's terminfo description says it understands.
 
-Usage: terminal_pty_test.py PATH-TO-OSTRELAN SOURCE-DIR
+Usage: terminal_pty_test.py PATH-TO-OSTRELAN SOURCE-DIR BUILD-DIR
 """
 import fcntl
 import os
@@ -22,6 +22,7 @@ import unittest
 
 EXE = None
 SOURCE = None
+BUILD = None
 
 TITLE = [" ┌────────────┐ ", " │  Ostrelan  │ ", " └────────────┘ "]
 
@@ -372,6 +373,32 @@ class CommandLineTest(unittest.TestCase):
             p.close()
 
 
+class InstallTest(unittest.TestCase):
+    def test_install_puts_program_help_manual_and_readme_in_place(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            r = subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix],
+                               capture_output=True, text=True, timeout=60)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            for path in ("bin/ostrelan", "share/man/man1/ostrelan.1",
+                         "share/doc/ostrelan/README.md", "share/ostrelan/Ostrelan.HLP"):
+                self.assertTrue(os.path.isfile(os.path.join(prefix, path)), path)
+            version = subprocess.run([os.path.join(prefix, "bin/ostrelan"), "--version"],
+                                     capture_output=True, text=True).stdout.split()[-1]
+            with open(os.path.join(prefix, "share/man/man1/ostrelan.1")) as f:
+                page = f.read()
+            self.assertIn('"Ostrelan %s"' % version, page.splitlines()[0])
+            for section in ("OPTIONS", "KEYS", "ENVIRONMENT", "FILES", "EXIT STATUS"):
+                self.assertIn(".SH " + section, page)
+            for word in ("Ostrelan.~^~", "Ostrelan.HLP", "Ostrelan.PRN", "OSTRELAN_CHARSET",
+                         "/NOHI", "Ctrl+Q"):
+                self.assertIn(word, page)
+            if shutil.which("groff"):
+                r = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z",
+                                    os.path.join(prefix, "share/man/man1/ostrelan.1")],
+                                   capture_output=True, text=True)
+                self.assertEqual(r.stderr, "", "the manual page formats without a warning")
+
+
 class TerminalTypeTest(unittest.TestCase):
     """Each terminal type and locale: what is written is what terminfo says it understands."""
 
@@ -558,4 +585,5 @@ class AroundTheProgramTest(unittest.TestCase):
 if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv.pop(1))
     SOURCE = os.path.abspath(sys.argv.pop(1))
+    BUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)
