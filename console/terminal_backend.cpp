@@ -89,6 +89,7 @@ std::unique_ptr<TerminalBackend> OpenTerminalBackendOn(int inFd, int outFd,
   DecoderSettings decoder;
   decoder.eraseChar = session->EraseChar();
   decoder.terminfoKeys = info.keys;
+  decoder.latin1Text = Latin1KeyboardFromEnvironment();
   const int delay = EscapeDelayFrom(options.escapeDelayMs, std::getenv("ESCDELAY"));
 
   std::unique_ptr<TerminalBackend> b(

@@ -492,6 +492,10 @@ DecodeResult InputDecoder::Control(std::string_view b) {
 DecodeResult InputDecoder::Text(std::string_view b) {
   const unsigned char c = U(b[0]);
   if (c < 0x80) return c >= 0x20 && c != 0x7F ? GiveKey(1, std::string(1, b[0])) : Used(1);
+  if (settings_.latin1Text) {  // one byte, its own code point (C1 controls have no key)
+    const std::optional<std::uint8_t> ch = c >= 0xA0 ? UnicodeToCp437(c) : std::nullopt;
+    return ch ? GiveKey(1, std::string(1, static_cast<char>(*ch))) : Used(1);
+  }
   const Utf8Char u = DecodeUtf8(b);
   if (u.status == DecodeStatus::Partial) return Partial();
   if (u.status == DecodeStatus::NotMine) return Used(1);

@@ -192,6 +192,25 @@ Charset CharsetFor(std::string_view override, std::string_view localeName,
   return Contains(set, "utf-8") || Contains(set, "utf8") ? Charset::kUtf8 : Charset::kAscii;
 }
 
+namespace {
+
+// The character set of the locale the environment names, "" when it is not installed.
+std::string LocaleCodeset() {
+  std::string codeset;
+  if (locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
+    codeset = nl_langinfo_l(CODESET, l);
+    freelocale(l);
+  }
+  return codeset;
+}
+
+}  // namespace
+
+bool Latin1KeyboardFromEnvironment() {
+  const std::string set = Lower(LocaleCodeset());
+  return set == "iso-8859-1" || set == "iso-8859-15";
+}
+
 Charset CharsetFromEnvironment() {
   const char* name = nullptr;
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -201,11 +220,7 @@ Charset CharsetFromEnvironment() {
       break;
     }
   }
-  std::string codeset;
-  if (locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    codeset = nl_langinfo_l(CODESET, l);
-    freelocale(l);
-  }
+  const std::string codeset = LocaleCodeset();
   const char* override = std::getenv("OSTRELAN_CHARSET");
   return CharsetFor(override ? override : "", name ? name : "", codeset);
 }

@@ -44,5 +44,8 @@ Charset CharsetFor(std::string_view override, std::string_view localeName,
                    std::string_view codeset);
 // The same from the process's environment.
 Charset CharsetFromEnvironment();
+// The keyboard sends ISO-8859-1 text: the locale's character set is ISO-8859-1 or -15 (the
+// latter's few other letters are taken as the former's).
+bool Latin1KeyboardFromEnvironment();
 
 }  // namespace console

@@ -414,15 +414,15 @@ class TerminalTypeTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.locales.cleanup()
 
-    def run_title(self, term, locale_env, utf8_expected, extra_env=None):
+    def run_title(self, term, locale_env, utf8_expected, extra_env=None, key=b"x"):
         env = base_environment(term, locale_env)
         env.update(extra_env or {})
         p = Program(env, utf8=utf8_expected)
         try:
             p.wait_for(lambda: all(p.screen.text(11 + i, 27, 42) == TITLE[i] for i in range(3)),
                        "the title box")
-            p.type(b"x")
-            self.assertEqual(p.wait_exit(), 0)
+            p.type(key)
+            self.assertEqual(p.wait_exit(), 0, "the key %r ends the title" % key)
             self.assertEqual(termios.tcgetattr(p.slave), p.cooked, "terminal modes restored")
             return p.screen
         finally:
@@ -488,7 +488,8 @@ class TerminalTypeTest(unittest.TestCase):
             self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
         for term in ("linux", "vt100", "xterm-256color"):
             with self.subTest(term=term):
-                s = self.run_title(term, self.latin1, False)
+                # The keyboard speaks the locale's set too: e acute is one byte, a key.
+                s = self.run_title(term, self.latin1, False, key=b"\xe9")
                 self.check_against_terminfo(term, s)
                 self.assertEqual(s.high_bytes, 0, "no byte above 127 in %s" % term)
 

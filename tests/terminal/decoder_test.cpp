@@ -193,6 +193,20 @@ TEST(Decoder, Utf8CharactersMapToCodePage437) {
   });
 }
 
+TEST(Decoder, Latin1TextInANonUtf8Locale) {
+  DecoderSettings s;
+  s.latin1Text = true;
+  CheckTable({{"e acute", "\xe9", {K("\x82")}},
+              {"pound and superscript two", "\xa3\xb2", {K("\x9c"), K("\xfd")}},
+              {"a C1 control is no key", "\x85x", {K("x")}},
+              {"no byte for it",
+               "\xbe"
+               "y",
+               {K("y")}},  // three quarters
+              {"escape sequences as ever", "\x1b[A", {K(ExtendedKey(scan::kUp))}}},
+             s);
+}
+
 TEST(Decoder, MouseReports) {
   CheckTable({
       {"SGR left press and release",
