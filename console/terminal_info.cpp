@@ -1,9 +1,9 @@
 #include "console/terminal_info.h"
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -194,13 +194,15 @@ Charset CharsetFor(std::string_view override, std::string_view localeName,
 
 namespace {
 
-// The character set of the locale the environment names, "" when it is not installed.
+// The character set of the locale the environment names, "" when it is not installed. The
+// program's own locale is set for the question and put back at once (newlocale would do without
+// that, but glibc's keeps its search path allocated when LOCPATH is set).
 std::string LocaleCodeset() {
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = now ? now : "C";
   std::string codeset;
-  if (locale_t l = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    codeset = nl_langinfo_l(CODESET, l);
-    freelocale(l);
-  }
+  if (std::setlocale(LC_CTYPE, "") != nullptr) codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, before.c_str());
   return codeset;
 }
 
