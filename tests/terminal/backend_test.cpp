@@ -374,5 +374,37 @@ TEST_F(BackendTest, MouseOnACentredScreenIsTakenRelativeToIt) {
   }
 }
 
+TEST(TerminalSessionModes, OnlyTheDescribedModesAreSetAndAllAreUndoneInReverse) {
+  struct Case {
+    const char* what;
+    TerminalModes modes;
+    std::string enable, restore;
+  };
+  TerminalModes linuxConsole;  // the Linux console: no alternate screen, clicks only
+  linuxConsole.altScreenOn = linuxConsole.altScreenOff = "";
+  linuxConsole.mouse = MouseMode::kClicks;
+  linuxConsole.altAsEscape = linuxConsole.bracketedPaste = false;
+  linuxConsole.charsetRestore = "\x0f";
+  TerminalModes vt100 = linuxConsole;  // no mouse, no cursor control either
+  vt100.mouse = MouseMode::kNone;
+  vt100.cursorShow = "";
+  vt100.charsetRestore = "";
+  TerminalModes xterm;
+  xterm.cursorShape = true;
+  const Case cases[] = {
+      {"xterm", xterm, "\x1b[?1049h\x1b[?7l\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[?2004h",
+       "\x1b[0 q\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?7h"
+       "\x1b[?1049l"},
+      {"linux", linuxConsole, "\x1b[?7l\x1b[?1000h",
+       "\x0f\x1b[0m\x1b[?25h\x1b[?1000l\x1b[?7h\x1b[2J\x1b[H"},
+      {"vt100", vt100, "\x1b[?7l", "\x1b[0m\x1b[?7h\x1b[2J\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TerminalSession::EnableSequence(c.modes), c.enable);
+    EXPECT_EQ(TerminalSession::RestoreSequence(c.modes), c.restore);
+  }
+}
+
 }  // namespace
 }  // namespace console
