@@ -10,6 +10,7 @@ import fcntl
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import struct
@@ -500,6 +501,84 @@ class TerminalTypeTest(unittest.TestCase):
         if self.latin1 is not None:
             s = self.run_title("linux", self.latin1, True, {"OSTRELAN_CHARSET": "UTF8"})
             self.assertGreater(s.high_bytes, 0)
+
+
+class TmuxTest(unittest.TestCase):
+    """The program in a real terminal emulator: a tmux pane, read back with capture-pane."""
+
+    def setUp(self):
+        if not shutil.which("tmux"):
+            self.skipTest("tmux is not installed")
+        self.socket = "ostrelan-test-%d" % os.getpid()
+        self.locales = tempfile.TemporaryDirectory()
+        self.addCleanup(self.locales.cleanup)
+        self.addCleanup(lambda: subprocess.run(self.tmux("kill-server"), capture_output=True))
+
+    def tmux(self, *args):
+        return ["tmux", "-u", "-L", self.socket, "-f", "/dev/null"] + list(args)
+
+    def pane(self, what="capture"):
+        """The pane's lines as shown, or (what) a tmux format's value. Cells that tmux took in
+        the line-drawing set come with SO/SI around them in a capture with -e: shown as the
+        glyphs they stand for."""
+        if what == "capture":
+            out = subprocess.run(self.tmux("capture-pane", "-e", "-p", "-t", "t"),
+                                 capture_output=True, text=True).stdout
+            lines = []
+            for line in out.split("\n"):
+                text, drawing = "", False
+                for part in re.split(r"(\x1b\[[0-9;:]*[A-Za-z]|[\x0e\x0f])", line):
+                    if part in ("\x0e", "\x0f"):
+                        drawing = part == "\x0e"
+                    elif not part.startswith("\x1b"):
+                        text += "".join(LINE_DRAWING.get(c, c) if drawing else c for c in part)
+                lines.append(text.ljust(self.cols))
+            return lines
+        return subprocess.run(self.tmux("display", "-p", "-t", "t", what), capture_output=True,
+                              text=True).stdout.strip()
+
+    def run_in_tmux(self, env, rows=25, cols=80):
+        """Starts the program in a tmux pane of rows x cols with env; waits for the title."""
+        self.cols = cols
+        command = "exec env %s %s" % (" ".join("%s=%s" % (k, shlex.quote(v))
+                                                for k, v in env.items()), shlex.quote(EXE))
+        subprocess.run(self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows),
+                                 command, ";", "set", "-g", "remain-on-exit", "on"),
+                       check=True, env=dict(os.environ, LANG="C.UTF-8"))
+        top, left = (rows - 25) // 2, (cols - 80) // 2
+        end = time.monotonic() + 10
+        while time.monotonic() < end:
+            lines = self.pane()
+            if len(lines) > top + 12 and all(
+                    lines[top + 10 + i][left + 26:left + 42] == TITLE[i] for i in range(3)):
+                return lines
+            time.sleep(0.05)  # polling tmux for the pane's contents
+        self.fail("no title in the tmux pane:\n" + "\n".join(self.pane()))
+
+    def end_with_key(self):
+        subprocess.run(self.tmux("send-keys", "-t", "t", "x"), check=True)
+        end = time.monotonic() + 10
+        while time.monotonic() < end and self.pane("#{pane_dead}") != "1":
+            time.sleep(0.05)  # polling tmux for the program's end
+        self.assertEqual(self.pane("#{pane_dead_status}"), "0")
+
+    def test_title_in_utf8_and_centred_in_a_larger_pane(self):
+        lines = self.run_in_tmux({"TERM": "tmux-256color", "LANG": "C.UTF-8"}, rows=31, cols=100)
+        self.assertEqual(lines[0].strip(), "", "the surround is blank")
+        self.assertEqual(lines[13][:36].strip(), "")
+        self.end_with_key()
+
+    def test_frames_in_the_line_drawing_set_show_as_frames(self):
+        latin1 = make_latin1_locale(self.locales.name)
+        if latin1 is None:
+            self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
+        env = dict(latin1, TERM="tmux-256color")
+        self.run_in_tmux(env)  # the frame drawn with SO/SI shows as the box in tmux
+        self.end_with_key()
+        env["TERM"] = "screen"
+        subprocess.run(self.tmux("kill-server"), capture_output=True)
+        self.run_in_tmux(env)
+        self.end_with_key()
 
 
 class AroundTheProgramTest(unittest.TestCase):
