@@ -509,10 +509,17 @@ class TmuxTest(unittest.TestCase):
     def setUp(self):
         if not shutil.which("tmux"):
             self.skipTest("tmux is not installed")
-        self.socket = "ostrelan-test-%d" % os.getpid()
+        self.runs = 0
         self.locales = tempfile.TemporaryDirectory()
         self.addCleanup(self.locales.cleanup)
-        self.addCleanup(lambda: subprocess.run(self.tmux("kill-server"), capture_output=True))
+
+    def new_server(self):
+        """A tmux server of its own for each run (a server just killed may still hold its
+        socket); it is killed when the test ends."""
+        self.runs += 1
+        self.socket = "ostrelan-test-%d-%d" % (os.getpid(), self.runs)
+        args = self.tmux("kill-server")
+        self.addCleanup(lambda: subprocess.run(args, capture_output=True))
 
     def tmux(self, *args):
         return ["tmux", "-u", "-L", self.socket, "-f", "/dev/null"] + list(args)
@@ -540,6 +547,7 @@ class TmuxTest(unittest.TestCase):
     def run_in_tmux(self, env, rows=25, cols=80):
         """Starts the program in a tmux pane of rows x cols with env; waits for the title."""
         self.cols = cols
+        self.new_server()
         command = "exec env %s %s" % (" ".join("%s=%s" % (k, shlex.quote(v))
                                                 for k, v in env.items()), shlex.quote(EXE))
         subprocess.run(self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows),
@@ -576,7 +584,6 @@ class TmuxTest(unittest.TestCase):
         self.run_in_tmux(env)  # the frame drawn with SO/SI shows as the box in tmux
         self.end_with_key()
         env["TERM"] = "screen"
-        subprocess.run(self.tmux("kill-server"), capture_output=True)
         self.run_in_tmux(env)
         self.end_with_key()
 

@@ -85,6 +85,10 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   EXPECT_TRUE(help.out.starts_with(ostrelan::UsageText()));
   EXPECT_EQ(help.err, "");
 
+  std::size_t start = 0;  // every line fits a terminal of 80 columns
+  for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
+
   const Answer version = AnswerOf(Parse({"--version"}));
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("ostrelan "));
