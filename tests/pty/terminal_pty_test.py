@@ -548,11 +548,11 @@ class TmuxTest(unittest.TestCase):
         """Starts the program in a tmux pane of rows x cols with env; waits for the title."""
         self.cols = cols
         self.new_server()
-        command = "exec env %s %s" % (" ".join("%s=%s" % (k, shlex.quote(v))
-                                                for k, v in env.items()), shlex.quote(EXE))
+        # The shell says how the program ended and stays (tmux itself may be slow to learn it).
+        command = "env %s %s; echo ostrelan-exit=$?; exec sleep 60" % (
+            " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in env.items()), shlex.quote(EXE))
         subprocess.run(self.tmux("new-session", "-d", "-s", "t", "-x", str(cols), "-y", str(rows),
-                                 command, ";", "set", "-g", "remain-on-exit", "on"),
-                       check=True, env=dict(os.environ, LANG="C.UTF-8"))
+                                 command), check=True, env=dict(os.environ, LANG="C.UTF-8"))
         top, left = (rows - 25) // 2, (cols - 80) // 2
         end = time.monotonic() + 10
         while time.monotonic() < end:
@@ -566,9 +566,13 @@ class TmuxTest(unittest.TestCase):
     def end_with_key(self):
         subprocess.run(self.tmux("send-keys", "-t", "t", "x"), check=True)
         end = time.monotonic() + 10
-        while time.monotonic() < end and self.pane("#{pane_dead}") != "1":
+        while time.monotonic() < end:
+            said = [line for line in self.pane() if line.startswith("ostrelan-exit=")]
+            if said:
+                self.assertEqual(said[0].strip(), "ostrelan-exit=0")
+                return
             time.sleep(0.05)  # polling tmux for the program's end
-        self.assertEqual(self.pane("#{pane_dead_status}"), "0")
+        self.fail("the program did not end:\n" + "\n".join(self.pane()).rstrip())
 
     def test_title_in_utf8_and_centred_in_a_larger_pane(self):
         lines = self.run_in_tmux({"TERM": "tmux-256color", "LANG": "C.UTF-8"}, rows=31, cols=100)
