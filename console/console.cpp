@@ -125,6 +125,10 @@ void Console::StuffKeys(std::string_view keys) {
   }
 }
 
+void Console::PushKeyFront(std::string_view keyText) {
+  if (!keyText.empty()) keys_.push_front({std::string(keyText), false});
+}
+
 int Console::KeysPending() const {
   if (keys_.empty()) backend_.Polled();
   return static_cast<int>(keys_.size());

@@ -100,6 +100,8 @@ class Console {
   int KeysPending() const;
   // Replaces the buffer's contents by the keys of the text (byte 0 + s is extended key s).
   void StuffKeys(std::string_view keys);
+  // Puts one key text in front of the keys already waiting, which stay in their order.
+  void PushKeyFront(std::string_view keyText);
   // -1 while an Alt+key waits at the head of the buffer, else 0.
   int AltHeld() const;
   // Discards every key waiting.

@@ -523,6 +523,12 @@ void DosFiles::FileSeek(int handle, std::int64_t position) {
   if (lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0) Fail(DosErrorFromErrno(errno));
 }
 
+int DosFiles::SystemDescriptor(int handle) const {
+  const std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
+  if (handle < kFirstHandle || slot >= descriptors_.size()) return -1;
+  return descriptors_[slot];
+}
+
 std::int64_t DosFiles::FileSize(int handle) {
   error_ = 0;
   int fd = Descriptor(handle);

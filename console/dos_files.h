@@ -94,6 +94,9 @@ class DosFiles {
   void FileSeek(int handle, std::int64_t position);
   // The file's length in bytes, -1 on failure; the position is unchanged.
   std::int64_t FileSize(int handle);
+  // The system descriptor behind an open handle, for a caller that reads the file in its own
+  // way (large blocks at given positions); -1 when the handle is not open. Sets no error.
+  int SystemDescriptor(int handle) const;
 
   int DosFailed() const { return error_ != 0 ? -1 : 0; }
   int DosErrorNumber() const { return error_; }

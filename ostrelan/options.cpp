@@ -50,9 +50,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (!optionsEnd && arg.starts_with('-') && arg.size() > 1) {
       if (!ReadOption(arg, c)) break;
     } else {
-      c.error = "unexpected argument '" + std::string(arg) +
-                "' (data files are opened from the File menu)";
-      break;
+      c.operands.emplace_back(arg);
     }
   }
   if (!c.error.empty()) c.action = CommandLine::Action::kError;

@@ -2,8 +2,9 @@
 //
 // Options start with "-". The DOS-style switches start with "/" ("/NOHI", "/B"); they are not
 // options of this parser and go to the shell untouched, which looks for them in the command line
-// as the menus specify. --help, --version and every mistake are answered here, on standard
-// output or standard error, without touching the terminal.
+// as the menus specify. Other arguments are the shell's too (operands). --help, --version and
+// every mistake are answered here, on standard output or standard error, without touching the
+// terminal.
 #pragma once
 
 #include <cstdio>
@@ -18,10 +19,11 @@ struct CommandLine {
   std::string error;                  // with kError: one line, without the program's name
   std::string printer;                // the value of --printer=DEST, empty when not given
   std::vector<std::string> switches;  // the "/" arguments, in order, as typed
+  std::vector<std::string> operands;  // the other arguments that are not options, in order
 };
 
 // Reads argv[1..argc-1]. The last of repeated options counts; "--" ends the options (what
-// follows is taken as switches when it starts with "/", else it is an error).
+// follows is a switch or an operand, whatever it starts with).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The DOS-style command line the shell searches for its switches: the switches joined by blanks.

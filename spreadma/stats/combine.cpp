@@ -57,7 +57,7 @@ class WholeSum {
 struct Accumulators {
   std::array<float, spreadma::kColumnCount> sums{};
   std::array<int, spreadma::kColumnCount> counts{};
-  float weighted_z = 0.0f;   // sum of (N - 2) z
+  double weighted_z = 0.0;   // sum of (N - 2) z, wide so that huge N cannot overflow it
   WholeSum squared_weights;  // sum of (N - 2)^2
   WholeSum n_sum;            // sum of N
 
@@ -82,7 +82,7 @@ void Accumulators::AddStudy(const spreadma::ValueRow& row, Reporter& reporter) {
   }
   if (row[kN] != BlankValue && row[kZ] != BlankValue) {
     const float weight = row[kN] - 2.0f;
-    weighted_z += weight * row[kZ];
+    weighted_z += static_cast<double>(weight) * row[kZ];
     squared_weights.Add(static_cast<double>(weight) * weight);
     n_sum.Add(row[kN]);
   }
@@ -103,7 +103,9 @@ void WeightedLine(const Accumulators& a, spreadma::ValueRow& line, Reporter& rep
   double rw = std::nan("");
   if (df > 0) {
     const double u = std::exp(2 * zw / std::sqrt(df));
-    rw = std::isinf(u) ? 1.0 : (u - 1) / (u + 1);
+    // An exponential beyond the double range (either way) gives no correlation: the cells that
+    // need it stay empty, never +-1.
+    if (std::isfinite(u) && u > 0) rw = (u - 1) / (u + 1);
   }
   const double rest = 1 - rw * rw;
   const double tw = rest > 0 ? Sign(zw) * std::sqrt(std::fabs(df * rw * rw / rest)) : std::nan("");

@@ -1,6 +1,7 @@
 #include "spreadma/stats/convert_row.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "spreadma/stats/cell_value.h"
@@ -58,6 +59,16 @@ double EstimateN(int j, double v, float z) {
 // True when an N leaves at least one degree of freedom after rounding.
 bool UsableN(float n) {
   return n != BlankValue && RoundDf(static_cast<double>(n) - 2) >= 1;
+}
+
+// The p stored for a tail computed from the statistic `from`: a tail too small for single
+// precision (0 or below the smallest normal single) is stored as the smallest normal single
+// with the statistic's sign, so that the study later counts as the tiny p it is and not as a p
+// of zero.
+float StoredP(float p, double from) {
+  if (p == BlankValue || from == 0 || std::isnan(from)) return p;
+  if (std::fabs(p) >= std::numeric_limits<float>::min()) return p;
+  return from < 0 ? -std::numeric_limits<float>::min() : std::numeric_limits<float>::min();
 }
 
 // One conversion of one row.
@@ -192,7 +203,7 @@ void RowConversion::ConvertWithN(double n2) {
   const double t = rest > 0 ? Sign(r) * std::sqrt(n2 * r * r / rest) : std::nan("");
   const float p = Tail(t, df);
   const double z = TOfComputed(p, kNormalDf);
-  Store(kP, p == BlankValue ? std::nan("") : p);
+  Store(kP, p == BlankValue ? std::nan("") : StoredP(p, t));
   Store(kD, 2 * r / std::sqrt(rest));
   Store(kT, t);
   Store(kR, r);
@@ -211,7 +222,7 @@ void RowConversion::ConvertWithoutN() {
     if (c_ == kP) z = T(v_, kNormalDf);
     if (c_ == kX2) z = Sign(v) * std::sqrt(std::fabs(v));
     const float p = Tail(z, kNormalDf);
-    Store(kP, p == BlankValue ? std::nan("") : p);
+    Store(kP, p == BlankValue ? std::nan("") : StoredP(p, z));
     Store(kX2, Sign(z) * z * z);
     Store(kZ, z);
   } else if (c_ == kD || c_ == kR) {

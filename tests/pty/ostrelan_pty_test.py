@@ -44,6 +44,16 @@ class PtyTest(unittest.TestCase):
         self.assertFalse(a.screen.mode(25, True), "cursor hidden")
         self.assertEqual(a.screen.problems, [])
 
+    def leave_table(self, a):
+        """After the title a key opens the table with its introduction; Escape closes that,
+        and Escape at the table ends the program."""
+        a.wait_for(lambda: a.screen.text(4, 2, 5) == "Test", "the table after the title")
+        a.pump(0.3)
+        a.type(b"\x1b")
+        a.wait_for(lambda: a.screen.text(5, 2, 3) == "1 ", "the table's study rows")
+        a.pump(0.3)
+        a.type(b"\x1b")
+
     def check_restored(self, a):
         s = a.screen
         for mode in (1049, 1002, 1006, 1036, 2004):
@@ -55,7 +65,7 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(now[1], a.cooked[1], "output modes")
         self.assertEqual(now[3], a.cooked[3], "local modes")
 
-    def test_title_box_then_any_key_ends_and_restores(self):
+    def test_title_box_then_the_table_and_escape_ends_and_restores(self):
         a = self.start()
         self.check_title(a)
         self.assertTrue(a.screen.mode(1049) and a.screen.mode(1002) and a.screen.mode(1006))
@@ -79,6 +89,7 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(a.screen.problems, [])
 
         a.type(b"x")
+        self.leave_table(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 
@@ -101,6 +112,7 @@ class PtyTest(unittest.TestCase):
         self.check_title(a)
         self.assertNotIn("Please enlarge", a.screen.all_text())
         a.type(b"\r")
+        self.leave_table(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 
@@ -115,6 +127,7 @@ class PtyTest(unittest.TestCase):
         a.wait_for(lambda: a.screen.mode(1049) and self.title_shown(a), "the repainted title")
         self.assertFalse(a.modes()[3] & termios.ICANON, "raw mode again")
         a.type(b"q")
+        self.leave_table(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 

@@ -221,6 +221,7 @@ def base_environment(term, locale_env):
                                                     "OSTRELAN_CHARSET")}
     if term is not None:
         env["TERM"] = term
+    env["ESCDELAY"] = "20"  # Escape without the usual wait for a following key
     env.update(locale_env)
     return env
 
@@ -290,6 +291,20 @@ class Program:
     def type(self, data):
         os.write(self.master, data)
 
+    def leave(self, key=b"x", top=0, left=0):
+        """Ends the program from its title: a key opens the table with its introduction,
+        Escape closes that, and Escape at the table ends the program. top, left: where the
+        screen is on a larger terminal."""
+        self.type(key)
+        self.wait_for(lambda: self.screen.text(4 + top, 2 + left, 5 + left) == "Test",
+                      "the table after the title")
+        self.pump(0.05)
+        self.type(b"\x1b")
+        self.wait_for(lambda: self.screen.text(5 + top, 2 + left, 3 + left) == "1 ",
+                      "the table's study rows")
+        self.pump(0.05)
+        self.type(b"\x1b")
+
     def wait_exit(self, seconds=10):
         end = time.monotonic() + seconds
         while self.proc.poll() is None and time.monotonic() < end:
@@ -343,8 +358,7 @@ class CommandLineTest(unittest.TestCase):
     def test_mistakes_exit_2_with_one_line_and_the_usage(self):
         for args, first in ((["--bogus"], "ostrelan: unknown option '--bogus'"),
                             (["/NOHI", "-x"], "ostrelan: unknown option '-x'"),
-                            (["--printer"], "ostrelan: option '--printer' needs a destination"),
-                            (["data.OL"], "ostrelan: unexpected argument 'data.OL'")):
+                            (["--printer"], "ostrelan: option '--printer' needs a destination")):
             with self.subTest(args=args):
                 r = self.run_plain(*args)
                 self.assertEqual(r.returncode, 2)
@@ -368,7 +382,7 @@ class CommandLineTest(unittest.TestCase):
         p = Program(base_environment("xterm-256color", {"LANG": "C.UTF-8"}), args=["/NOHI", "/b"])
         try:
             p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
-            p.type(b"x")
+            p.leave()
             self.assertEqual(p.wait_exit(), 0)
         finally:
             p.close()
@@ -422,7 +436,7 @@ class TerminalTypeTest(unittest.TestCase):
         try:
             p.wait_for(lambda: all(p.screen.text(11 + i, 27, 42) == TITLE[i] for i in range(3)),
                        "the title box")
-            p.type(key)
+            p.leave(key)
             self.assertEqual(p.wait_exit(), 0, "the key %r ends the title" % key)
             self.assertEqual(termios.tcgetattr(p.slave), p.cooked, "terminal modes restored")
             return p.screen
@@ -563,22 +577,32 @@ class TmuxTest(unittest.TestCase):
             time.sleep(0.05)  # polling tmux for the pane's contents
         self.fail("no title in the tmux pane:\n" + "\n".join(self.pane()))
 
-    def end_with_key(self):
-        subprocess.run(self.tmux("send-keys", "-t", "t", "x"), check=True)
+    def wait_pane(self, predicate, what):
         end = time.monotonic() + 10
         while time.monotonic() < end:
-            said = [line for line in self.pane() if line.startswith("ostrelan-exit=")]
-            if said:
-                self.assertEqual(said[0].strip(), "ostrelan-exit=0")
-                return
-            time.sleep(0.05)  # polling tmux for the program's end
-        self.fail("the program did not end:\n" + "\n".join(self.pane()).rstrip())
+            lines = self.pane()
+            if predicate(lines):
+                return lines
+            time.sleep(0.05)  # polling tmux for the pane's contents
+        self.fail("no %s in the tmux pane:\n%s" % (what, "\n".join(self.pane()).rstrip()))
+
+    def end_with_keys(self, top=0, left=0):
+        """A key from the title to the table, Escape from its introduction, Escape to end."""
+        keys = lambda *k: subprocess.run(self.tmux("send-keys", "-t", "t", *k), check=True)
+        keys("x")
+        self.wait_pane(lambda lines: lines[3 + top][1 + left:5 + left] == "Test", "table")
+        keys("Escape")
+        self.wait_pane(lambda lines: lines[4 + top][1 + left:3 + left] == "1 ", "study rows")
+        keys("Escape")
+        lines = self.wait_pane(lambda lines: any(l.startswith("ostrelan-exit=") for l in lines),
+                               "end of the program")
+        self.assertIn("ostrelan-exit=0", [line.strip() for line in lines])
 
     def test_title_in_utf8_and_centred_in_a_larger_pane(self):
         lines = self.run_in_tmux({"TERM": "tmux-256color", "LANG": "C.UTF-8"}, rows=31, cols=100)
         self.assertEqual(lines[0].strip(), "", "the surround is blank")
         self.assertEqual(lines[13][:36].strip(), "")
-        self.end_with_key()
+        self.end_with_keys(3, 10)
 
     def test_frames_in_the_line_drawing_set_show_as_frames(self):
         latin1 = make_latin1_locale(self.locales.name)
@@ -586,10 +610,10 @@ class TmuxTest(unittest.TestCase):
             self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
         env = dict(latin1, TERM="tmux-256color")
         self.run_in_tmux(env)  # the frame drawn with SO/SI shows as the box in tmux
-        self.end_with_key()
+        self.end_with_keys()
         env["TERM"] = "screen"
         self.run_in_tmux(env)
-        self.end_with_key()
+        self.end_with_keys()
 
 
 class AroundTheProgramTest(unittest.TestCase):
@@ -625,7 +649,7 @@ class AroundTheProgramTest(unittest.TestCase):
         grid = p.screen.all_text().splitlines()
         self.assertEqual(grid[0].strip(), "")
         self.assertEqual(grid[13][:36].strip(), "", "left of the screen blank")
-        p.type(b"x")
+        p.leave(top=3, left=10)
         self.assertEqual(p.wait_exit(), 0)
 
     def test_unknown_or_missing_term_is_said_after_the_end(self):
@@ -634,7 +658,7 @@ class AroundTheProgramTest(unittest.TestCase):
             with self.subTest(term=term):
                 p = self.start(term=term, drop_term=drop)
                 p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
-                p.type(b"x")
+                p.leave()
                 self.assertEqual(p.wait_exit(), 0)
                 raw = p.screen.raw
                 notice = raw.rfind(b"ostrelan: ")
@@ -647,7 +671,7 @@ class AroundTheProgramTest(unittest.TestCase):
     def test_known_term_says_nothing(self):
         p = self.start()
         p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
-        p.type(b"x")
+        p.leave()
         self.assertEqual(p.wait_exit(), 0)
         self.assertNotIn(b"ostrelan:", p.screen.raw)
 
@@ -669,7 +693,7 @@ class AroundTheProgramTest(unittest.TestCase):
         p.pump(0.2)
         self.assertIsNone(p.proc.poll(), "an ignored signal does not end the program")
         self.assertTrue(p.screen.mode(1049))
-        p.type(b"x")
+        p.leave()
         self.assertEqual(p.wait_exit(), 0)
 
 

@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
     std::string printer;
     std::string dos;
     std::string error;  // the start of it
+    std::vector<std::string> operands = {};
   };
   const Case cases[] = {
       {{}, Action::kRun, "", "", ""},
@@ -39,12 +40,12 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
       {{"--", "/NOHI"}, Action::kRun, "", "/NOHI", ""},
       {{"--bogus"}, Action::kError, "", "", "unknown option '--bogus'"},
       {{"--help", "--bogus"}, Action::kError, "", "", "unknown option"},
-      {{"-"}, Action::kError, "", "", "unexpected argument '-'"},
+      {{"-"}, Action::kRun, "", "", "", {"-"}},
       {{"--printer"}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printer="}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printerx=1"}, Action::kError, "", "", "unknown option '--printerx=1'"},
-      {{"data.OL"}, Action::kError, "", "", "unexpected argument 'data.OL'"},
-      {{"--", "--help"}, Action::kError, "", "", "unexpected argument '--help'"},
+      {{"data.OL", "/B"}, Action::kRun, "", "/B", "", {"data.OL"}},
+      {{"--", "--help", "/B"}, Action::kRun, "", "/B", "", {"--help"}},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -58,6 +59,7 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
     } else {
       EXPECT_EQ(got.printer, c.printer);
       EXPECT_EQ(ostrelan::DosCommandLine(got), c.dos);
+      EXPECT_EQ(got.operands, c.operands);
     }
   }
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "spreadma/stats/probability.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/probability.h"
 
 namespace {
 
@@ -47,6 +47,30 @@ spreadma::ResultTable Combine(const spreadma::ValueTable& values) {
   stats::NullReporter quiet;
   stats::CombineStudies(values, results, quiet);
   return results;
+}
+
+// Absurd sample sizes (near the single range) keep the weighted sums finite: the weighted line
+// is that of the studies' z values, never an r of exactly +-1 from an overflowed sum.
+TEST(CombineStudies, HugeSampleSizesKeepTheWeightedLineSound) {
+  for (float n : {1e38f, 3e38f}) {
+    SCOPED_TRACE(n);
+    const auto results = Combine(Studies({{{kN, n}, {kZ, 2}}, {{kN, n}, {kZ, 1}}}));
+    const spreadma::ValueRow& w = results[0];
+    EXPECT_NEAR(w[kZ], 3 / std::sqrt(2.0f), 1e-5);
+    EXPECT_NE(w[kR], 1.0f);
+    EXPECT_NE(w[kR], BlankValue);
+    EXPECT_LT(std::fabs(w[kR]), 1e-15f);
+    for (int c = kP; c <= kN; ++c) EXPECT_TRUE(std::isfinite(w[c])) << c;
+  }
+  // A weighted z so large against tiny degrees of freedom that e^(2 zW / sqrt(df)) leaves the
+  // double range: the cells that need rW stay empty rather than showing +-1.
+  for (float z : {1e30f, -1e30f}) {
+    SCOPED_TRACE(z);
+    const auto results = Combine(Studies({{{kN, 4}, {kZ, z}}}));
+    const spreadma::ValueRow& w = results[0];
+    for (int c : {kD, kT, kR, kF}) EXPECT_EQ(w[c], BlankValue) << c;
+    EXPECT_FLOAT_EQ(w[kZ], z);
+  }
 }
 
 TEST(CombineStudies, TwoStudiesWeighted) {

@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "spreadma/data/number_text.h"
-#include "spreadma/stats/cell_value.h"
-#include "spreadma/stats/probability.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/cell_value.h"
+#include "spreadma/stats/combine.h"
+#include "spreadma/stats/probability.h"
 
 namespace {
 
@@ -320,11 +322,44 @@ TEST(ConvertRow, TailsBelowTheSingleRange) {
   t.Enter(kN, 1e6f);
   t.Enter(kT, 1000.0f);
   EXPECT_EQ(t.Row()[kT], 1000.0f);
-  EXPECT_EQ(t.Row()[kP], 0.0f);
+  EXPECT_EQ(t.Row()[kP], std::numeric_limits<float>::min());  // the tiny p, not a p of 0
   EXPECT_EQ(t.Row()[kZ], BlankValue);
   EXPECT_EQ(t.Row()[kX2], BlankValue);
   EXPECT_NEAR(t.Row()[kR], 1000 / std::sqrt(1000.0 * 1000 + 999998), 1e-6);
   for (const Table* table : {&z, &t}) EXPECT_EQ(table->reporter.Count("info:"), 0);
+}
+
+// A computed p too small for single precision is stored as the smallest normal single with the
+// sign of the effect; the combination then takes it as the tiny p it is, not as a p of zero.
+TEST(ConvertRow, TinyComputedPIsKeptAsTheSmallestNormalSingle) {
+  const float tiny = std::numeric_limits<float>::min();
+  struct Case {
+    int column;
+    float value;
+    float n;
+    float p;
+  };
+  const Case cases[] = {
+      {kR, 0.9999999f, 22, tiny},
+      {kR, -0.9999999f, 22, -tiny},
+      {kT, 1e5f, 5e5f, tiny},
+      {kT, -1e5f, 5e5f, -tiny},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.column) + " value " + std::to_string(c.value));
+    Table table;
+    if (c.n != B) table.Enter(kN, c.n);
+    table.Enter(c.column, c.value);
+    EXPECT_EQ(table.Row()[kP], c.p);
+    EXPECT_EQ(stats::FormatP(table.Row()[kP]), "< 1.0E-08");
+
+    spreadma::ResultTable results{spreadma::BlankRow(), spreadma::BlankRow(), spreadma::BlankRow()};
+    stats::RecordingReporter reporter;
+    stats::CombineStudies(table.values, results, reporter);
+    EXPECT_EQ(reporter.Count("info:"), 0) << "no \"p cannot be equal to zero\"";
+    // The unweighted p of this one study is itself tiny (a p of 0 would give 0.5).
+    EXPECT_LT(std::fabs(results[1][kP]), 1e-8f);
+  }
 }
 
 TEST(ConvertRow, EarlyEndsLeaveTheStatusLine) {

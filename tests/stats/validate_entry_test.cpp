@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "spreadma/stats/progress.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/progress.h"
 
 namespace {
 

@@ -1,0 +1,172 @@
+// The editor's cell entry, F2 edit, accepting an edit, F1, F3 and the insert commands.
+#include <cstdlib>
+
+#include "console/input_controls.h"
+#include "dialogma/help.h"
+#include "spreadma/data/number_text.h"
+#include "spreadma/insert_dialogs.h"
+#include "spreadma/stats/cell_value.h"
+#include "spreadma/stats/combine.h"
+#include "spreadma/stats/validate_entry.h"
+#include "spreadma/table_editor.h"
+
+namespace spreadma {
+
+namespace {
+
+using namespace place;
+
+constexpr std::size_t kEntryWidth = 15;
+constexpr int kEntryCursorColumn = 3;  // clamped by the field to its first cell
+constexpr std::string_view kEditStatus = "Edit number with:  Delete Backspace Alt-C Alt-R Esc";
+
+bool IsValidFirst(char c) {
+  return kValidFirstCharacters.find(c) != std::string_view::npos;
+}
+
+// The number a buffer reads as, kept within what a cell can store: a number below the most
+// negative storable single would read back from a file as an empty cell.
+float CellNumber(std::string_view text) {
+  const float v = ReadSingle(text);
+  return v < stats::kLowestStorable ? stats::kLowestStorable : v;
+}
+
+std::string Trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The number text without the sign character, as the entry line and F2 show it.
+std::string EntryText(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  return text;
+}
+
+}  // namespace
+
+// Runs the 15-cell field on the entry line; an exit by a mouse click counts as Enter.
+int TableEditor::RunField(std::string& buffer, bool numbersOnly) {
+  con_.screen().ShowCursor(false);
+  console::FieldOptions options;
+  options.numbersOnly = numbersOnly;
+  options.upperCase = false;
+  options.exitAttr = console::attr::kWhiteOnBlue;
+  options.editAttr = console::attr::kBlackOnGrey;
+  int trimmed = 0, exitKey = 0, row = kEntryRow, col = kEntryValueColumn;
+  int cursorCol = kEntryCursorColumn;
+  console::EditField(con_, buffer, trimmed, exitKey, options, row, col, cursorCol);
+  return exitKey >= console::exitcode::kLeftClick ? console::key::kEnter : exitKey;
+}
+
+// A cell entry started by the character first; returns the key to dispatch next. The
+// character goes in front of any keys typed after it, so a quick "2.5" and Enter arrive whole.
+int TableEditor::CellEntry(char first) {
+  const bool numbersOnly = IsValidFirst(first);
+  if (!numbersOnly) {
+    Beep();
+    con_.screen().WriteTextAt(kNumbersOnlyMessage, 25, 1, console::attr::kBlackOnGrey);
+  }
+  std::string buffer(kEntryWidth, ' ');
+  con_.PushKeyFront(std::string(1, first));
+  const int exitKey = RunField(buffer, numbersOnly);
+  // Escape cancels the entry: the row is neither checked nor converted, so the cell and its
+  // row keep what the screen shows.
+  if (exitKey != console::key::kEscape) {
+    const ViewState& v = View();
+    const float value = CellNumber(buffer);
+    if (stats::ValidateEntry(value, v.cursor_column, reporter_)) {
+      ConvertCell(v.cursor_row, v.cursor_column, value);
+    }
+  }
+  return AcceptEdit(buffer, exitKey);
+}
+
+// F2: edits the cell's unrounded number text; the row is not converted.
+int TableEditor::CellEdit() {
+  con_.ShowStatus(kEditStatus);
+  const ViewState& v = View();
+  const float value = model_.values()[static_cast<std::size_t>(v.cursor_row)]
+                                     [static_cast<std::size_t>(v.cursor_column)];
+  std::string buffer = value == BlankValue ? std::string() : EntryText(value);
+  buffer.resize(std::max(buffer.size(), kEntryWidth), ' ');
+  const int exitKey = RunField(buffer, false);
+  return AcceptEdit(buffer, exitKey);
+}
+
+// Accepting an edit: the data is marked unsaved, the cell takes the buffer's number (or becomes
+// empty) unless the edit was left with Escape, and the key that ended the edit is returned to be
+// carried out.
+int TableEditor::AcceptEdit(std::string buffer, int exitKey) {
+  shared_->DataSaved = 0;
+  const int next = std::abs(exitKey);
+  if (exitKey == console::key::kEscape) {
+    view_.DrawEntryLine();
+    return next;
+  }
+  const std::string text = Trimmed(buffer);
+  const ViewState& v = View();
+  float& cell = model_.values()[static_cast<std::size_t>(v.cursor_row)]
+                               [static_cast<std::size_t>(v.cursor_column)];
+  if (!text.empty() && IsValidFirst(text[0])) {
+    cell = CellNumber(text);
+  } else {
+    cell = BlankValue;
+  }
+  MarkChanged();
+  view_.DrawStudyRows();
+  view_.DrawEntryLine();
+  if (exitKey == console::key::kEnter) view_.DrawHighlight();
+  return next;
+}
+
+void TableEditor::Help() {
+  con_.screen().Locate(kFirstStudyRow, 1);
+  dialogma::ShowHelp(con_, "KeyHelp");
+}
+
+// F3: combines every study into the result rows and draws them.
+void TableEditor::MetaAnalyze() {
+  stats::CombineStudies(model_.values(), model_.results(), reporter_);
+  view_.DrawResultRows();
+  MarkChanged();
+}
+
+// Commands 204 (column t) and 205 (column X²): the dialog's result goes into the cursor's row
+// with origin 2, the row is converted and the entry line is accepted as if closed with Enter.
+// Returns the key to dispatch (none when the dialog was cancelled or refused).
+int TableEditor::InsertStatistic(int column) {
+  float value = BlankValue, n = BlankValue;
+  if (column == kT) {
+    InsertT(con_, reporter_, value, n);
+  } else {
+    InsertChiSquare(con_, reporter_, value);
+  }
+  if (value == BlankValue) return 0;
+  ViewState& v = View();
+  const auto row = static_cast<std::size_t>(v.cursor_row);
+  model_.origins()[row][static_cast<std::size_t>(column)] = kDerived;
+  view_.RemoveHighlight();
+  v.cursor_column = static_cast<std::int16_t>(column);
+  if (v.left_column > v.cursor_column) {
+    v.left_column = v.cursor_column;
+    view_.DrawHeadingRow();
+    view_.DrawStudyRows();
+  }
+  BringCursorColumnIntoView();
+  std::string buffer = EntryText(value);
+  buffer.resize(std::max(buffer.size(), kEntryWidth), ' ');
+  con_.screen().WriteTextAt(EntryLabel(v.cursor_row, model_.headings()[column]) + " " + buffer,
+                            kEntryRow, 2, console::attr::kKeep);
+  if (column == kT) {
+    model_.values()[row][kN] = n;
+    if (n > 2.0f) ConvertCell(v.cursor_row, kT, value);
+  } else {
+    ConvertCell(v.cursor_row, kX2, value);
+  }
+  model_.origins()[row][static_cast<std::size_t>(column)] = kDerived;
+  return AcceptEdit(buffer, console::key::kEnter);
+}
+
+}  // namespace spreadma

@@ -1,0 +1,409 @@
+#include "spreadma/table_editor.h"
+
+#include <algorithm>
+#include <array>
+
+#include "console/event.h"
+#include "dialogma/help.h"
+#include "spreadma/stats/convert_row.h"
+#include "spreadma/table_ops.h"
+
+namespace spreadma {
+
+namespace {
+
+using namespace place;
+namespace scan = console::scan;
+
+constexpr int kTextCursorStartLine = 7;
+
+}  // namespace
+
+TableEditor::TableEditor(console::Console& con, TableModel& model)
+    : con_(con), model_(model), reporter_(con), view_(con, model) {}
+
+void TableEditor::Redraw() {
+  view_.DrawEntryLine();
+  view_.DrawStudyRows();
+  view_.DrawHighlight();
+}
+
+void TableEditor::ConvertCell(int row, int column, float value) {
+  stats::ConvertRow(model_.values(), row, column, value, model_.origins(), reporter_);
+}
+
+void TableEditor::Run(SharedVariables& shared, const std::function<void()>& observer) {
+  shared_ = &shared;
+  observer_ = observer;
+  Start();
+  Loop();
+  FlushChanges();
+}
+
+// Steps 1-4 of the editor's start: the cursor shape, the mouse, the window when asked for, the
+// contents, and the introduction on the first call.
+void TableEditor::Start() {
+  auto& scr = con_.screen();
+  scr.SetCursorShape(kTextCursorStartLine, scr.CursorState().endLine);
+  con_.MouseShow();
+  repeatK_ = 0.0f;
+  if (shared_->TableState == 0 || shared_->TableState == 1) {
+    model_.SetHeadingsAndDecimals();
+    view_.DrawWindow(shared_->DataFileName);
+    model_.ResetView();
+    con_.ShowStatus(kIntroStatus);
+    shared_->TableState = 2;
+  }
+  DrawContents();
+  if (shared_->TableCommand == command::kFirstCall) {
+    con_.ShowStatus(kIntroStatus);
+    shared_->TableCommand = 0;
+    dialogma::ShowHelp(con_, "IntroScreen");
+  }
+}
+
+void TableEditor::DrawContents() {
+  model_.ComputeLayout();
+  KeepViewInTable();
+  con_.screen().ShowCursor(false);
+  view_.DrawMenuBarLine();
+  view_.DrawHeadingRow();
+  view_.DrawStudyRows();
+  view_.DrawEntryLine();
+  view_.DrawHighlight();
+  view_.DrawResultRows();
+}
+
+// The view state kept from an earlier call may not fit a table that has since changed its row
+// count or its column widths: the cursor stays in the table and its column in the window.
+void TableEditor::KeepViewInTable() {
+  ViewState& v = View();
+  const int maxRows = model_.MaxRows();
+  v.cursor_row = static_cast<std::int16_t>(std::clamp<int>(v.cursor_row, 1, maxRows));
+  v.cursor_column = static_cast<std::int16_t>(std::clamp<int>(v.cursor_column, 1, 8));
+  v.top_row = static_cast<std::int16_t>(
+      std::clamp<int>(v.top_row, std::max(1, v.cursor_row - 14), v.cursor_row));
+  v.top_row = static_cast<std::int16_t>(std::min<int>(v.top_row, std::max(1, maxRows - 14)));
+  v.left_column = static_cast<std::int16_t>(std::clamp<int>(v.left_column, 1, v.cursor_column));
+  const auto& start = model_.column_start();
+  const auto& width = model_.column_widths();
+  while (start[v.cursor_column] + width[v.cursor_column] - start[v.left_column] > 74 &&
+         v.left_column < v.cursor_column) {
+    ++v.left_column;
+  }
+}
+
+void TableEditor::FlushChanges() {
+  if (!changed_) return;
+  changed_ = false;
+  if (observer_) observer_();
+}
+
+// The first pass's command: true when it was one of the table's (scan then holds the key it
+// stands for, 0 for none), false when the pass should wait for input.
+bool TableEditor::FirstPassCommand(int& scan) {
+  scan = 0;
+  switch (shared_->TableCommand) {
+    case command::kPrintTable:
+      PrintTable(*this);
+      return true;
+    case command::kDeleteRow:
+      scan = scan::kF7;
+      return true;
+    case command::kDeleteColumn:
+      scan = scan::kF12;
+      return true;
+    case command::kDeleteHereAndDown:
+      scan = scan::kF11;
+      return true;
+    case command::kFind:
+      scan = scan::kF4;
+      return true;
+    case command::kMetaAnalyze:
+      scan = scan::kF3;
+      return true;
+    case command::kInsertT:
+      scan = InsertStatistic(kT);
+      return true;
+    case command::kInsertChiSquare:
+      scan = InsertStatistic(kX2);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Step 3: sleeps until a key waits, an Alt key is held or a mouse button is down. An Alt key
+// is looked at before the key is read, so the shell's menu bar gets it.
+TableEditor::Input TableEditor::WaitForInput(std::string& key) {
+  FlushChanges();
+  while (true) {
+    if (con_.AltHeld()) return Input::kLeave;
+    key = con_.InKey();
+    if (!key.empty()) return Input::kKey;
+    int col = 0, row = 0, buttons = 0;
+    con_.MouseReadCell(col, row, buttons);
+    if (buttons != 0) return Input::kMouse;
+    con_.WaitForInput();
+  }
+}
+
+void TableEditor::Loop() {
+  auto& scr = con_.screen();
+  bool first = true;
+  while (true) {
+    con_.MouseShow();
+    scr.Locate(kEntryRow, kEntryValueColumn);
+    scr.ShowCursor(true);
+    std::string key;
+    int scan = 0;
+    bool fromMouse = false;
+    const std::uint64_t before = scr.Version();
+    bool waited = false;
+    if (!(first && FirstPassCommand(scan))) {
+      const Input input = WaitForInput(key);
+      if (input == Input::kLeave) return;
+      if (input == Input::kMouse) {
+        fromMouse = true;
+        const Input outcome = HandleMouse(scan);
+        if (outcome == Input::kLeave) return;
+        if (outcome == Input::kMouse) waited = true;  // a cell was chosen and the delay ran
+        if (con_.AltHeld()) return;
+      } else if (key.size() == 1 && key[0] == console::key::kTab) {
+        scan = console::key::kTab;
+      } else if (key.size() == 1 && key[0] != console::key::kEnter &&
+                 key[0] != console::key::kEscape) {
+        scan = CellEntry(key[0]);
+      } else if (key.size() == 2 && key[0] == '\0') {
+        scan = static_cast<unsigned char>(key[1]);
+      }
+    }
+    first = false;
+    shared_->TableCommand = 0;
+    if (scan != 0) Dispatch(scan);
+    scr.SetCursorShape(kTextCursorStartLine, scr.CursorState().endLine);
+    if (repeatMode_ > 0) waited = RepeatDelay() || waited;
+    // A held button whose action changed nothing (an arrow at the end of its way, a dead part
+    // of a bar) waits for the next event instead of polling.
+    if (fromMouse && !waited && scr.Version() == before) con_.WaitForInput();
+    if (key.size() == 1 && key[0] == console::key::kEscape) return;
+  }
+}
+
+// Dispatches an extended key by its scan code: the table operations first, then the editor's
+// own keys; any other key does nothing.
+void TableEditor::Dispatch(int scan) {
+  if (RunTableOperation(*this, scan)) return;
+  DispatchOwnKey(scan);
+}
+
+bool TableEditor::DispatchOwnKey(int scan) {
+  struct Entry {
+    int scan;
+    void (*act)(TableEditor&);
+  };
+  static constexpr std::array<Entry, 14> kKeys = {{
+      {scan::kDown, [](TableEditor& e) { e.Down(); }},
+      {scan::kUp, [](TableEditor& e) { e.Up(); }},
+      {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
+      {scan::kShiftTab, [](TableEditor& e) { e.Left(true); }},
+      {scan::kRight, [](TableEditor& e) { e.Right(false); }},
+      {console::key::kTab, [](TableEditor& e) { e.Right(true); }},
+      {scan::kPgUp, [](TableEditor& e) { e.PageUp(); }},
+      {scan::kPgDn, [](TableEditor& e) { e.PageDown(); }},
+      {scan::kHome, [](TableEditor& e) { e.Home(); }},
+      {scan::kEnd, [](TableEditor& e) { e.End(); }},
+      {scan::kF1, [](TableEditor& e) { e.Help(); }},
+      {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
+      {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
+      {0, nullptr},
+  }};
+  for (const Entry& entry : kKeys) {
+    if (entry.act != nullptr && entry.scan == scan) {
+      entry.act(*this);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TableEditor::Down() {
+  ViewState& v = View();
+  if (v.cursor_row >= model_.MaxRows()) return;
+  view_.RemoveHighlight();
+  ++v.cursor_row;
+  view_.DrawEntryLine();
+  if (v.cursor_row - v.top_row == kRowsShown) {
+    ++v.top_row;
+    con_.MouseHide();
+    con_.screen().ScrollAreaUp(kFirstStudyRow, 2, kLastStudyRow, kDataRight, 1);
+    view_.DrawRow(v.top_row + kRowsShown - 1, kLastStudyRow);
+    con_.MouseShow();
+  }
+  view_.DrawHighlight();
+}
+
+void TableEditor::Up() {
+  ViewState& v = View();
+  if (v.cursor_row <= 1) return;
+  view_.RemoveHighlight();
+  --v.cursor_row;
+  view_.DrawEntryLine();
+  if (v.top_row > v.cursor_row) {
+    --v.top_row;
+    con_.MouseHide();
+    con_.screen().ScrollAreaDown(kFirstStudyRow, 2, kLastStudyRow, kDataRight, 1);
+    view_.DrawRow(v.top_row, kFirstStudyRow);
+    con_.MouseShow();
+  }
+  view_.DrawHighlight();
+}
+
+// The data area moves right by the width of the column coming into view at the left.
+void TableEditor::ScrollRightOneColumn() {
+  ViewState& v = View();
+  con_.MouseHide();
+  con_.screen().ScrollAreaRight(kFirstStudyRow, kDataLeft, kLastStudyRow, kDataRight,
+                                model_.column_widths()[v.cursor_column]);
+  con_.MouseShow();
+  --v.left_column;
+  view_.DrawHeadingRow();
+  view_.DrawStudyRows();
+}
+
+void TableEditor::Left(bool shiftTab) {
+  ViewState& v = View();
+  if (v.cursor_column > 1) {
+    view_.RemoveHighlight();
+    --v.cursor_column;
+    view_.DrawEntryLine();
+    if (v.left_column > v.cursor_column) ScrollRightOneColumn();
+    view_.DrawHighlight();
+    return;
+  }
+  if (!shiftTab) return;
+  view_.RemoveHighlight();
+  v.cursor_column = 8;
+  --v.cursor_row;
+  if (v.cursor_row < 1) {
+    v.cursor_row = 1;
+    v.cursor_column = 1;
+  }
+  if (v.cursor_row < v.top_row) {
+    v.top_row = v.cursor_row;
+    view_.DrawStudyRows();
+  }
+  view_.DrawEntryLine();
+  BringCursorColumnIntoView();
+  if (v.left_column > v.cursor_column) ScrollRightOneColumn();
+  view_.DrawHighlight();
+}
+
+void TableEditor::Right(bool tab) {
+  ViewState& v = View();
+  if (v.cursor_column < 8) {
+    view_.RemoveHighlight();
+    ++v.cursor_column;
+    view_.DrawEntryLine();
+    BringCursorColumnIntoView();
+    view_.DrawHighlight();
+    return;
+  }
+  if (!tab) return;
+  view_.RemoveHighlight();
+  v.cursor_column = 1;
+  if (v.cursor_row >= model_.MaxRows()) {  // counted in 16 bits: never past the last row
+    v.cursor_row = static_cast<std::int16_t>(model_.MaxRows());
+    v.cursor_column = 8;
+  } else {
+    ++v.cursor_row;
+  }
+  if (v.cursor_row - v.top_row == kRowsShown) {
+    ++v.top_row;
+    view_.DrawStudyRows();
+  }
+  view_.DrawEntryLine();
+  BringCursorColumnIntoView();
+  // At the last row the cursor stays in column N, which must stay in the window.
+  if (v.left_column > 1 && v.cursor_column == 1) {
+    v.left_column = 1;
+    view_.DrawHeadingRow();
+    view_.DrawStudyRows();
+  }
+  view_.DrawHighlight();
+}
+
+void TableEditor::PageUp() {
+  ViewState& v = View();
+  if (v.top_row - kWindowHeight - 2 < 1) {
+    v.cursor_row = static_cast<std::int16_t>(v.cursor_row - v.top_row + 1);
+    v.top_row = 1;
+  } else {
+    v.cursor_row = static_cast<std::int16_t>(v.cursor_row - kRowsShown);
+    v.top_row = static_cast<std::int16_t>(v.top_row - kRowsShown);
+  }
+  view_.DrawEntryLine();
+  view_.DrawStudyRows();
+  view_.DrawHighlight();
+}
+
+void TableEditor::PageDown() {
+  ViewState& v = View();
+  const int maxRows = model_.MaxRows();
+  if (maxRows < v.top_row + 2 * kRowsShown) {
+    v.cursor_row = static_cast<std::int16_t>(v.cursor_row - v.top_row + maxRows - 14);
+    v.top_row = static_cast<std::int16_t>(maxRows - 14);
+  } else {
+    v.cursor_row = static_cast<std::int16_t>(v.cursor_row + kRowsShown);
+    v.top_row = static_cast<std::int16_t>(v.top_row + kRowsShown);
+  }
+  view_.DrawEntryLine();
+  view_.DrawStudyRows();
+  view_.DrawHighlight();
+}
+
+void TableEditor::Home() {
+  view_.RemoveHighlight();
+  View() = ViewState{};
+  view_.DrawHeadingRow();
+  view_.DrawEntryLine();
+  view_.DrawStudyRows();
+  view_.DrawHighlight();
+}
+
+void TableEditor::End() {
+  view_.RemoveHighlight();
+  ViewState& v = View();
+  v.top_row = static_cast<std::int16_t>(model_.MaxRows() - 14);
+  v.left_column = 1;
+  v.cursor_row = static_cast<std::int16_t>(model_.MaxRows());
+  v.cursor_column = 1;
+  view_.DrawHeadingRow();
+  view_.DrawEntryLine();
+  view_.DrawStudyRows();
+  view_.DrawHighlight();
+}
+
+// Moves LeftColumn right until the cursor column ends within the 74 columns of the data area,
+// scrolling the area left by the first column that leaves it.
+void TableEditor::BringCursorColumnIntoView() {
+  ViewState& v = View();
+  const auto& start = model_.column_start();
+  const auto& width = model_.column_widths();
+  const int before = v.left_column;
+  while (start[v.cursor_column] + width[v.cursor_column] - start[v.left_column] > 74) {
+    if (v.left_column == before) {
+      con_.MouseHide();
+      con_.screen().ScrollAreaLeft(kFirstStudyRow, kDataLeft, kLastStudyRow, kDataRight,
+                                   width[v.left_column]);
+      con_.MouseShow();
+    }
+    ++v.left_column;
+  }
+  if (v.left_column != before) {
+    view_.DrawHeadingRow();
+    view_.DrawStudyRows();
+  }
+}
+
+}  // namespace spreadma

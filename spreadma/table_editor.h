@@ -1,0 +1,106 @@
+// The table editor: draws the table's contents, acts once on the shell's command and runs the
+// editing loop (cursor keys, cell entry, F2 edit, F3 combination, the mouse) until the user
+// turns to the menu bar. It is also the context the table operations work through.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+#include "spreadma/console_reporter.h"
+#include "spreadma/editor_context.h"
+#include "spreadma/table_view.h"
+
+namespace spreadma {
+
+// The entry text a cell entry starts with, and the message when it cannot start a number.
+inline constexpr std::string_view kValidFirstCharacters = "+-.0123456789";
+inline constexpr std::string_view kNumbersOnlyMessage =
+    "  Enter numbers only (such as 17 -1.43 +98 .00083 1.243e-7  -5.275999E11)      ";
+inline constexpr std::string_view kIntroStatus =
+    "F1=KeyChart   Arrows=MoveCursor   NumberKeys=AddDatum   Alt=Menu";
+
+class TableEditor final : public EditorContext {
+ public:
+  TableEditor(console::Console& con, TableModel& model);
+
+  // One run of the editor for the shared variables: draws, acts on TableCommand in the first
+  // pass and edits until Escape, Alt held or a press on row 1. observer (may be empty) is called
+  // after changes of the study data, before the loop waits again.
+  void Run(SharedVariables& shared, const std::function<void()>& observer);
+  // Asks for the change observer to be called before the loop next waits (or when it ends).
+  void MarkChanged() { changed_ = true; }
+  int RepeatMode() const { return repeatMode_; }
+  float RepeatCounter() const { return repeatK_; }
+
+  // EditorContext.
+  console::Console& Con() override { return con_; }
+  TableModel& Model() override { return model_; }
+  SharedVariables& Shared() override { return *shared_; }
+  stats::Reporter& Reporter() override { return reporter_; }
+  void RemoveHighlight() override { view_.RemoveHighlight(); }
+  void DrawHighlight() override { view_.DrawHighlight(); }
+  void DrawEntryLine() override { view_.DrawEntryLine(); }
+  void DrawHeadingRow() override { view_.DrawHeadingRow(); }
+  void DrawStudyRows() override { view_.DrawStudyRows(); }
+  void DrawResultRows() override { view_.DrawResultRows(); }
+  void Redraw() override;
+  void ShowStatus(std::string_view text) override { con_.ShowStatus(text); }
+  void Beep() override { con_.Tone(450, 2); }
+  void NotifyChanged() override { changed_ = true; }
+  void ConvertCell(int row, int column, float value) override;
+
+ private:
+  // What a pass of the loop got from the user.
+  enum class Input { kKey, kMouse, kLeave };
+
+  void Start();
+  void DrawContents();
+  void Loop();
+  bool FirstPassCommand(int& scan);
+  Input WaitForInput(std::string& key);
+  void FlushChanges();
+  void Dispatch(int scan);
+  bool DispatchOwnKey(int scan);
+
+  // Navigation (the key table).
+  void Down();
+  void Up();
+  void Left(bool shiftTab);
+  void Right(bool tab);
+  void PageUp();
+  void PageDown();
+  void Home();
+  void End();
+  void BringCursorColumnIntoView();
+  void ScrollRightOneColumn();
+  void KeepViewInTable();
+
+  // Entry and editing (cell_entry.cpp).
+  int CellEntry(char first);
+  int CellEdit();
+  int AcceptEdit(std::string buffer, int exitKey);
+  int RunField(std::string& buffer, bool numbersOnly);
+  void MetaAnalyze();
+  int InsertStatistic(int column);
+  void Help();
+
+  // The mouse (editor_mouse.cpp).
+  Input HandleMouse(int& scan);
+  void SelectCell(int row, int col);
+  bool RepeatDelay();
+
+  ViewState& View() { return model_.view(); }
+
+  console::Console& con_;
+  TableModel& model_;
+  ConsoleReporter reporter_;
+  TableView view_;
+  SharedVariables* shared_ = nullptr;
+  std::function<void()> observer_;
+  bool changed_ = false;
+  int repeatMode_ = 0;    // set by a press on a scroll bar, kept until the next one
+  float repeatK_ = 0.0f;  // the repeat counter k, 0 at every start
+};
+
+}  // namespace spreadma

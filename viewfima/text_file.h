@@ -1,0 +1,70 @@
+// One text file opened for viewing: its line index and the shown characters of any line. Only
+// the part of a line that can be shown is read, so lines of any length take bounded memory;
+// lines are read through a cache of one large block, so reading lines in order costs few system
+// reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "viewfima/line_index.h"
+#include "viewfima/line_text.h"
+
+namespace viewfima {
+
+class TextFile {
+ public:
+  static constexpr std::int64_t kCacheBytes = 64 * 1024;
+
+  // Reads the file behind the descriptor (owned by the caller, which keeps it open).
+  explicit TextFile(int fd);
+
+  LineIndex& Index() { return index_; }
+  const LineIndex& Index() const { return index_; }
+  // Whether line k (from 1) exists, scanning as far as needed to know.
+  bool Has(std::int64_t k) { return index_.Has(k); }
+
+  // How the file's bytes are read now: as UTF-8 until anything read or scanned was not valid
+  // UTF-8, then byte by byte for good.
+  Encoding CurrentEncoding() const {
+    return index_.Utf8Valid() && !invalidSeen_ ? Encoding::kUtf8 : Encoding::kBytes;
+  }
+
+  // Replaces out by the shown characters of line k (at most maxChars of them; empty when the
+  // line does not exist or cannot be read). Bytes that are no longer in the file (it shrank)
+  // are not shown.
+  void ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out);
+  // The offset of the first occurrence at or after from of the text (bytes 33-126 in capitals;
+  // the file's letters match either way), or -1 when the file holds none.
+  std::int64_t FindCaseless(std::int64_t from, std::string_view text);
+
+  // Forgets the bytes read so far, so that what is read next is what the file holds now (it
+  // may have changed while it was viewed).
+  void Forget() {
+    cacheLength_ = findLength_ = 0;
+    memoStart_ = -1;
+  }
+
+ private:
+  // The bytes from..from+count of the file as far as they can be read now.
+  std::string_view Bytes(std::int64_t from, std::int64_t count);
+
+  int fd_;
+  LineIndex index_;
+  bool invalidSeen_ = false;
+  std::unique_ptr<char[]> cache_;
+  std::int64_t cacheStart_ = 0;
+  std::int64_t cacheLength_ = 0;
+  std::unique_ptr<char[]> findBlock_;  // for FindCaseless: the bytes from findStart_ on
+  std::int64_t findStart_ = 0;
+  std::int64_t findLength_ = 0;
+  const char* FindIn(const char* p, const char* end, std::string_view text);
+  char memoKey_ = 0;  // FindIn's next places of memoKey_ in capitals and in small letters
+  std::int64_t memoStart_ = -1;
+  const char* memoHi_ = nullptr;
+  const char* memoLo_ = nullptr;
+};
+
+}  // namespace viewfima

@@ -1,0 +1,93 @@
+// One opened view of a text file: the window, its lines and the keys that move it. Used by
+// TextViewer::ViewText; the search is in view_search.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "viewfima/text_file.h"
+
+namespace viewfima {
+
+// How far the horizontal scroll can reach: the first column shown never passes this + 1, and
+// each shown line keeps this many characters plus the window's width.
+inline constexpr int kScrollLimit = 4096;
+// Bytes of the background scan between two looks at the keyboard.
+inline constexpr std::int64_t kScanSliceBytes = 1 << 20;
+
+// The fixed settings of a view.
+struct ViewSettings {
+  int top = 1, left = 1;  // the frame's top-left corner
+  int width = 71, rows = 19;
+  int stripFlag = 0;
+};
+
+class View {
+ public:
+  // fd: the open file; attribute: the caller's window attribute (set to 255 by a match);
+  // searchText: the text kept between searches.
+  View(console::Console& con, const ViewSettings& settings, int fd, int& attribute,
+       std::string& searchText);
+
+  // Draws the frame with the title for the (upper-case) name shown.
+  void DrawFrame(const std::string& shownName);
+  // Reads the first page, then handles keys until Esc or a mouse button.
+  void Run();
+
+ private:
+  // view.cpp
+  int NextKey();
+  void Act(int code);
+  void ScanSlice();
+  void NoteLongest(std::int64_t fromLine);
+  void ReadLine(std::int64_t k, std::string& out);
+  void FillFrom(std::int64_t first);
+  void FillPage(std::int64_t first);
+  void Down();
+  void Up();
+  void PageDown();
+  void PageUp();
+  void End();
+  void DrawWindow();
+  void RefreshEncoding();
+  void DrawMarkers();
+  // view_search.cpp
+  void Search();
+  bool AskSearchText(std::string& typed);
+  bool FindNext();
+  void SkipToCandidate();
+  void ShowNoMatch();
+  void ShowMatch();
+
+  console::Console& con_;
+  console::Screen& screen_;
+  ViewSettings s_;
+  int& attribute_;
+  int inverse_;
+  std::string& searchText_;
+  TextFile file_;
+  Encoding shownEncoding_;
+
+  std::vector<std::string> window_;
+  std::int64_t topLine_ = 1;   // the line in window row 1
+  std::int64_t nextLine_ = 1;  // the line after the last one in the window
+  int longest_ = 0;
+  std::int64_t longestChecked_ = 1;  // lines before this were looked at for longest
+  int firstColumn_ = 1;
+  int markerX_ = 6, markerColumn_ = 1;
+  int markerY_ = -1;     // -1: no vertical marker drawn yet
+  int heldButtons_ = 0;  // buttons already down when the view opened
+
+  std::int64_t searchLine_ = 1;
+  std::size_t searchPosition_ = 0;
+  std::int64_t searchStart_ = 1;
+  std::int64_t searchView_ = -1;
+  std::string searchLineText_;
+  std::string searchFilter_;  // a part of the search text every match holds as it stands
+  std::string scratch_;
+};
+
+}  // namespace viewfima
