@@ -1,12 +1,14 @@
 // Ostrelan: meta-analysis in a full-screen text window.
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
 
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
 #include "ostrelan/options.h"
+#include "ostrelan/report_command.h"
 #include "ostrelan/title.h"
 #include "spreadma/table_entry.h"
 
@@ -57,6 +59,9 @@ void RunInterimCommand(spreadma::DataTable& table, spreadma::SharedVariables& sh
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
+    return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
   const ostrelan::CommandLine commandLine = ostrelan::ParseCommandLine(argc, argv);
   if (commandLine.action != ostrelan::CommandLine::Action::kRun)
     return ostrelan::AnswerCommandLine(commandLine, stdout, stderr);  // the terminal untouched

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "ostrelan/report_command.h"
+
 #ifndef OSTRELAN_VERSION
 #define OSTRELAN_VERSION "unknown"
 #endif
@@ -65,6 +67,8 @@ std::string DosCommandLine(const CommandLine& commandLine) {
 
 std::string UsageText() {
   return "Usage: ostrelan [--printer=DEST] [/NOHI [/B]]\n"
+         "       ostrelan report FILE [--csv]\n"
+         "       ostrelan convert IN OUT\n"
          "       ostrelan --help | --version\n";
 }
 
@@ -73,6 +77,9 @@ std::string HelpText() {
          "\n"
          "Meta-analysis in a full-screen text window of 80 x 25 characters, driven by the\n"
          "keyboard and the mouse. It needs a terminal of at least 80 x 25.\n"
+         "\n"
+         "Without the full-screen window:\n" +
+         std::string(kReportUsage) +
          "\n"
          "Options:\n"
          "  --printer=DEST  where print-outs go: a file, to which each one is appended,\n"

@@ -6,6 +6,7 @@
 #include "console/event.h"
 #include "dialogma/help.h"
 #include "spreadma/stats/convert_row.h"
+#include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 
 namespace spreadma {
@@ -202,7 +203,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
     int scan;
     void (*act)(TableEditor&);
   };
-  static constexpr std::array<Entry, 14> kKeys = {{
+  static constexpr std::array<Entry, 15> kKeys = {{
       {scan::kDown, [](TableEditor& e) { e.Down(); }},
       {scan::kUp, [](TableEditor& e) { e.Up(); }},
       {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
@@ -216,6 +217,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF1, [](TableEditor& e) { e.Help(); }},
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
+      {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {

@@ -5,6 +5,7 @@
 
 #include "dialogma/dialog.h"
 #include "spreadma/data/table_file.h"
+#include "spreadma/table_csv.h"
 #include "spreadma/table_editor.h"
 
 namespace spreadma {
@@ -56,7 +57,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
       // The tables are replaced only by a file read whole; a failed load keeps the table, its
       // row count and the name it was last drawn with, so a later save cannot overwrite the
       // file that failed to load with other data.
-      const FileResult result = LoadTable(model_, shared.DataFileName);
+      const FileResult result = LoadTableOrCsv(con_, model_, shared.DataFileName);
       if (result.ok()) {
         shared.MaxRows = static_cast<std::int16_t>(model_.MaxRows());
         editor_->MarkChanged();
@@ -72,7 +73,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
     case command::kSave:
     case command::kSaveAs:
       if (!shared.DataFileName.empty()) {
-        const FileResult result = SaveTableFile(model_.data(), shared.DataFileName);
+        const FileResult result = SaveTableOrCsv(model_.data(), shared.DataFileName);
         if (result.ok()) {
           con_.ShowStatus("File " + Upper(shared.DataFileName) + " Saved");
         } else {

@@ -1,0 +1,41 @@
+// The command-line modes that run without the full-screen terminal:
+//   ostrelan report FILE [--csv]   the converted table, the combined lines and more results
+//   ostrelan convert IN OUT        a CSV file into a data file, or a data file into a CSV file
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrelan {
+
+// The usage text of the two modes, for --help and the manual page.
+inline constexpr std::string_view kReportUsage =
+    "  ostrelan report FILE [--csv]\n"
+    "      Print the table of FILE with every study converted, the three combined\n"
+    "      result lines (Wtd, UWtd, N) and the pooled r (fixed-effect and\n"
+    "      DerSimonian-Laird random-effects, 95% CI), Cochran's Q, I², τ² and\n"
+    "      Rosenthal's fail-safe N, as aligned text, or as CSV with --csv.\n"
+    "  ostrelan convert IN OUT\n"
+    "      Turn a CSV file of studies into a data file, or a data file into a CSV\n"
+    "      file: a name ending in .csv (any case) is a CSV file, any other a data file.\n"
+    "  FILE and IN are data files, or CSV files when their names end in .csv. Refused\n"
+    "  entries and other remarks go to standard error as FILE:LINE: column t: text.\n"
+    "  Exit status: 0 done; 1 done, but entries of the CSV file were refused;\n"
+    "  2 unusable input, or the output could not be written.\n";
+
+// Exit statuses of the two modes.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitUnusable = 2;
+
+// True when the first word after the program's name starts one of the two modes.
+bool IsReportCommand(std::string_view word);
+
+// Runs a mode: args are the words after the program's name ("report", "FILE", ...). Writes
+// the report (or the usage for --help) to out and every error and remark to err; returns the
+// exit status.
+int RunReportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ostrelan

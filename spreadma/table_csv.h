@@ -1,0 +1,35 @@
+// The table's own uses of the CSV files of studies and of the more results: opening and saving
+// a table under a name ending in .csv, and the box of F6.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "spreadma/data/table_file.h"
+#include "spreadma/data/table_model.h"
+
+namespace spreadma {
+
+// Loads the data file at name into the model, or, when the name ends in .csv (any case),
+// imports that CSV file of studies (stats/csv_import.h). The model is replaced only when the
+// file is usable. The refused entries and lines of an import are then listed in a box (the
+// first few and their count) until the user presses a key. On failure the result holds the
+// error and the message (with the line for a CSV file); the caller shows it.
+FileResult LoadTableOrCsv(console::Console& con, TableModel& model, const std::string& name);
+
+// Saves the tables to name: a CSV file of studies when the name ends in .csv, else the data
+// file; both are written safely (a temporary file renamed over the old one).
+FileResult SaveTableOrCsv(const TableData& data, const std::string& name);
+
+// The box of F6: the pooled r (fixed and random effects, 95 % CI), Q, I², τ² and the fail-safe
+// N of the studies in values, shown over the table until a key or a mouse button is pressed;
+// the screen under it is restored. An Alt key closes it and stays waiting for the menu bar.
+void ShowMoreResults(console::Console& con, const ValueTable& values);
+
+// Shows UTF-8 lines in a framed box with a title, centred over the table's study rows, until a
+// key or a mouse button is pressed; restores the screen. Lines are cut to the box's width (72).
+void ShowTextBox(console::Console& con, const std::string& title,
+                 const std::vector<std::string>& lines);
+
+}  // namespace spreadma
