@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace console {
 namespace {
@@ -354,7 +355,14 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
   if (count > 0) current = std::clamp(current, 1, count);
 
   Clock& clock = con.clock();
-  std::int64_t lastClick = clock.Ticks();
+  // The previous click: the press that brought the list up (still held as it starts), else
+  // none, so the first click in a list reached by the keyboard is never a double one.
+  std::optional<std::int64_t> lastClick;
+  if (con.MousePresent()) {
+    int startCol = 0, startRow = 0, startButtons = 0;
+    con.MouseReadCell(startCol, startRow, startButtons);
+    if (startButtons & 1) lastClick = clock.Ticks();
+  }
   bool upSinceClick = false;  // the left button was seen up since the last recorded click
   bool doubleClick = false;
   int code = 0;
@@ -392,7 +400,7 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
         } else {
           const std::int64_t now = clock.Ticks();
           if (upSinceClick) {
-            doubleClick = now - lastClick < 8;
+            doubleClick = lastClick && now - *lastClick < 8;
             lastClick = now;
             upSinceClick = false;
           }

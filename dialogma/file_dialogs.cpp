@@ -12,7 +12,7 @@
 namespace dialogma {
 namespace {
 
-constexpr int kLocationWidth = 25;
+constexpr std::size_t kLocationWidth = 25;
 constexpr int kNameWidth = 12;         // a listed name, padded with blanks
 constexpr int kFileDialogStyle = 111;  // file-name check, shadow, single frame
 constexpr int kFileDialogAttr = console::attr::kBlackOnGrey;
@@ -29,11 +29,13 @@ struct FileKind {
 constexpr FileKind kDataFiles{"*.OL", "|305| *.OL Files:", ".OL"};
 constexpr FileKind kAnyFiles{"*.*", "|305| Files:", ""};
 
-// The drive letter, ":" and the current directory, left-aligned in exactly 25 characters.
-// A directory that cannot be read leaves the letter and the colon.
+// The drive letter, ":" and the current directory, left-aligned in exactly 25 characters. A
+// longer one keeps its end, the directory's own name, behind "...". A directory that cannot be
+// read leaves the letter and the colon.
 std::string LocationText(console::DosFiles& files) {
   const std::string letter(1, static_cast<char>(files.CurrentDrive()));
   std::string text = letter + ":" + files.CurrentDirectory(letter);
+  if (text.size() > kLocationWidth) text = "..." + text.substr(text.size() - (kLocationWidth - 3));
   text.resize(kLocationWidth, ' ');
   return text;
 }

@@ -1,7 +1,9 @@
 // Ostrelan: meta-analysis in a full-screen text window.
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "console/console.h"
@@ -9,53 +11,10 @@
 #include "console/terminal_backend.h"
 #include "ostrelan/options.h"
 #include "ostrelan/report_command.h"
-#include "ostrelan/title.h"
-#include "spreadma/table_entry.h"
+#include "ostrelan/shell.h"
 
 namespace {
-
-// The first argument that is not an option: the data file the interim keys open and save.
-std::string DataFileArgument(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-' && argv[i][0] != '/') return argv[i];
-  }
-  return {};
-}
-
-// Until the menu bar exists, a few Alt keys stand in for its commands: Alt+O opens and Alt+S
-// saves the data file named on the command line, Alt+T inserts a t from means, Alt+X an X² from
-// counts, Alt+M combines the studies. Any other Alt key goes back to the table.
-void RunInterimCommand(spreadma::DataTable& table, spreadma::SharedVariables& shared,
-                       const std::string& key) {
-  const char letter =
-      key.size() == 2 ? console::LetterOfAltScan(static_cast<unsigned char>(key[1])) : '\0';
-  shared.TableState = 2;
-  shared.TableCommand = 0;
-  switch (letter) {
-    case 'O':
-      shared.TableState = 0;
-      shared.TableCommand = spreadma::command::kLoad;
-      break;
-    case 'S':
-      shared.TableState = 1;
-      shared.TableCommand = spreadma::command::kSave;
-      shared.DataSaved = 1;  // the table marks the data unsaved again if the save failed
-      break;
-    case 'T':
-      shared.TableCommand = spreadma::command::kInsertT;
-      break;
-    case 'X':
-      shared.TableCommand = spreadma::command::kInsertChiSquare;
-      break;
-    case 'M':
-      shared.TableCommand = spreadma::command::kMetaAnalyze;
-      break;
-    default:
-      break;
-  }
-  table.TableEntry(shared);
-}
-
+const char* const KeptNote = "; the unsaved data is kept in Ostrelan.~^~";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,23 +34,34 @@ int main(int argc, char** argv) {
   console::PrinterDestination printer(console::ChoosePrinterDestination(argc, argv));
   console::SteadyClock clock;
   console::Console con(*backend, clock, printer);
+  ostrelan::ShellOptions shellOptions;
+  shellOptions.commandLine = ostrelan::DosCommandLine(commandLine);  // without the options
+  ostrelan::Shell shell(con, shellOptions);
+  // Every way out keeps the unsaved data in the recovery file before the terminal is restored.
   try {
-    ostrelan::ShowTitle(con);
-    con.WaitKey();
-    con.scheme() = console::ColorScheme::ForDisplayKind(con.DisplayKind());
-    con.MouseInit();
-    // Until the menus take over, the program is the table: Escape at the table ends it.
-    spreadma::DataTable table(con);
-    spreadma::SharedVariables shared;
-    shared.DataFileName = DataFileArgument(argc, argv);
-    table.TableEntry(shared);
-    while (con.AltHeld()) RunInterimCommand(table, shared, con.InKey());
+    shell.Run();
   } catch (const console::QuitRequested& quit) {
+    shell.KeepUnsavedData();
     backend.reset();                 // gives the terminal back before the signal's usual end
     if (quit.signal == 0) return 0;  // the user asked to leave (Ctrl+Q)
     std::signal(quit.signal, SIG_DFL);
     std::raise(quit.signal);
     return 128 + quit.signal;
+  } catch (const std::bad_alloc&) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: out of memory%s\n", kept ? KeptNote : "");
+    return 1;
+  } catch (const std::exception& e) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: %s%s\n", e.what(), kept ? KeptNote : "");
+    return 1;
+  } catch (...) {
+    const bool kept = shell.KeepUnsavedData();
+    backend.reset();
+    std::fprintf(stderr, "ostrelan: stopped by an unknown error%s\n", kept ? KeptNote : "");
+    return 1;
   }
   return 0;
 }

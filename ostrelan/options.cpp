@@ -47,12 +47,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::string_view arg(argv[i]);
     if (!optionsEnd && arg == "--") {
       optionsEnd = true;
-    } else if (arg.starts_with('/')) {
-      c.switches.emplace_back(arg);
     } else if (!optionsEnd && arg.starts_with('-') && arg.size() > 1) {
       if (!ReadOption(arg, c)) break;
     } else {
-      c.operands.emplace_back(arg);
+      (arg.starts_with('/') ? c.switches : c.operands).emplace_back(arg);
+      c.dosWords.emplace_back(arg);
     }
   }
   if (!c.error.empty()) c.action = CommandLine::Action::kError;
@@ -61,7 +60,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string DosCommandLine(const CommandLine& commandLine) {
   std::string line;
-  for (const std::string& s : commandLine.switches) line += (line.empty() ? "" : " ") + s;
+  for (const std::string& s : commandLine.dosWords) line += (line.empty() ? "" : " ") + s;
   return line;
 }
 
@@ -86,7 +85,7 @@ std::string HelpText() {
          "                  or '|COMMAND', whose standard input receives each one\n"
          "                  (e.g. '|lp'); default: Ostrelan.PRN in the current directory\n"
          "  /NOHI           the menus' hot letters: red on the bar, green highlighted\n"
-         "  /B              together with /NOHI: another choice of hot-letter colours\n"
+         "  /B              with /NOHI: hot letters in the colour of the text around them\n"
          "  -h, --help      show this text and end\n"
          "  -V, --version   show the program's version and end\n"
          "\n"

@@ -20,13 +20,16 @@ struct CommandLine {
   std::string printer;                // the value of --printer=DEST, empty when not given
   std::vector<std::string> switches;  // the "/" arguments, in order, as typed
   std::vector<std::string> operands;  // the other arguments that are not options, in order
+  std::vector<std::string> dosWords;  // switches and operands together, in order
 };
 
 // Reads argv[1..argc-1]. The last of repeated options counts; "--" ends the options (what
 // follows is a switch or an operand, whatever it starts with).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// The DOS-style command line the shell searches for its switches: the switches joined by blanks.
+// The DOS-style command line the shell searches for its switches ("anywhere in it"): the
+// arguments that are not options, joined by blanks. An option's value (a printer path with
+// "/b" in it) is never taken for a switch.
 std::string DosCommandLine(const CommandLine& commandLine);
 
 // The text of --help (usage, options, environment, files) and of --version.

@@ -263,6 +263,15 @@ TEST(PickFromList, DoubleClickIsTimedInTicks) {
   }
 }
 
+TEST(PickFromList, AFirstClickRightAfterTheListStartsIsASingleClick) {
+  HeadlessConsole h;
+  h.con.MouseInit();
+  h.input.Wait(1).Click(4, 11).Key("\r");
+  ListRun r = RunList(h, 30, 1);
+  EXPECT_EQ(r.current, 2);
+  EXPECT_EQ(r.exit, 13) << "no earlier click to pair it with";
+}
+
 TEST(PickFromList, ClicksOutsideTheItemsAndBelowTheLast) {
   HeadlessConsole h;
   h.con.MouseInit();

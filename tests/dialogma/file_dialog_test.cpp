@@ -231,16 +231,18 @@ TEST_F(FileDialogs, ListBlanksTheFieldAndHandsItTheChosenName) {
   EXPECT_EQ(screen().CursorState().row, kFieldRow);
 }
 
-TEST_F(FileDialogs, LocationTextIsTheDirectoryCutTo25) {
+TEST_F(FileDialogs, ALongLocationKeepsItsEndBehindDots) {
   const std::string where = "C:" + std::filesystem::current_path().string();
   ASSERT_GT(where.size(), 25u);
+  const std::string shown = "..." + where.substr(where.size() - 22);
   dir.Touch("notes.txt");
   be.Key("\r");
   TextArray lines;
   EXPECT_EQ(Show("TOpen", lines), 1);
-  EXPECT_EQ(lines[7], where.substr(0, 25));
+  EXPECT_EQ(lines[7], shown);
   ShowOpen("TOpen");
-  EXPECT_EQ(Text(11, 7, 31), where.substr(0, 25));
+  EXPECT_EQ(Text(11, 7, 31), shown);
+  EXPECT_EQ(Text(11, 31 - 5, 31), where.substr(where.size() - 6)) << "the directory's own name";
 }
 
 TEST_F(FileDialogs, LongAndOddNamesStillWork) {
@@ -305,7 +307,8 @@ TEST_F(FileDialogs, UnreadableDirectoryGivesABlankItem) {
     if (RunsOut([&] { dialogma::ShowDialog(con, "TOpen", "", result, lines); })) _exit(12);
     if (result != 1) _exit(13);
     if (lines[5] != "" || lines[6] != "") _exit(14);
-    if (lines[7] != ("C:" + locked.string()).substr(0, 25)) _exit(15);
+    const std::string where = "C:" + locked.string();  // longer than 25: its end is kept
+    if (lines[7] != "..." + where.substr(where.size() - 22)) _exit(15);
     _exit(0);
   }
   int status = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts the built ostrelan in a real pseudo-terminal and reads its screen through a small
-terminal model: the title box's characters and colours, the terminal restored after a key, after
-SIGTERM and around a stop, the request to enlarge a small terminal, and an idle program's CPU.
+terminal model: the first screen (the table with its introduction), the terminal restored after
+File > Exit, after SIGTERM and around a stop, the request to enlarge a small terminal, and an idle
+program's CPU.
 
 Usage: ostrelan_pty_test.py PATH-TO-OSTRELAN
 """
@@ -16,7 +17,7 @@ from ptyterm import Ostrelan, set_size
 
 EXE = None
 
-TITLE = [" ┌────────────┐ ", " │  Ostrelan  │ ", " └────────────┘ "]
+INTRO_STATUS = "F1=KeyChart   Arrows=MoveCursor   NumberKeys=AddDatum   Alt=Menu"
 
 
 class PtyTest(unittest.TestCase):
@@ -33,26 +34,20 @@ class PtyTest(unittest.TestCase):
         return a
 
     def title_shown(self, a):
+        """The first screen: the table's window with its status line."""
         s = a.screen
-        return all(s.text(11 + i, 27, 42) == TITLE[i] for i in range(3))
+        return "File  Edit  Statistics" in s.text(1, 1, 30) and s.text(2, 1, 1) == "╔"
 
     def check_title(self, a):
-        a.wait_for(lambda: self.title_shown(a), "the title box")
-        for row in range(11, 14):
-            for col in range(27, 43):
-                self.assertEqual(a.screen.attr(row, col), 31, "row %d col %d" % (row, col))
-        self.assertFalse(a.screen.mode(25, True), "cursor hidden")
+        a.wait_for(lambda: self.title_shown(a), "the first screen")
         self.assertEqual(a.screen.problems, [])
 
-    def leave_table(self, a):
-        """After the title a key opens the table with its introduction; Escape closes that,
-        and Escape at the table ends the program."""
-        a.wait_for(lambda: a.screen.text(4, 2, 5) == "Test", "the table after the title")
-        a.pump(0.3)
-        a.type(b"\x1b")
-        a.wait_for(lambda: a.screen.text(5, 2, 3) == "1 ", "the table's study rows")
-        a.pump(0.3)
-        a.type(b"\x1b")
+    def quit(self, a):
+        """Closes the introduction, leaves the table (called twice at start-up) and chooses File >
+        Exit by hot letters at the idle menu bar."""
+        for keys in (b"\x1b", b"\x1b", b"\x1b", b"f", b"x"):
+            a.type(keys)
+            a.pump(0.25)
 
     def check_restored(self, a):
         s = a.screen
@@ -65,7 +60,7 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(now[1], a.cooked[1], "output modes")
         self.assertEqual(now[3], a.cooked[3], "local modes")
 
-    def test_title_box_then_the_table_and_escape_ends_and_restores(self):
+    def test_title_box_then_any_key_ends_and_restores(self):
         a = self.start()
         self.check_title(a)
         self.assertTrue(a.screen.mode(1049) and a.screen.mode(1002) and a.screen.mode(1006))
@@ -88,8 +83,7 @@ class PtyTest(unittest.TestCase):
         self.assertTrue(self.title_shown(a))
         self.assertEqual(a.screen.problems, [])
 
-        a.type(b"x")
-        self.leave_table(a)
+        self.quit(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 
@@ -111,8 +105,7 @@ class PtyTest(unittest.TestCase):
         set_size(a.master, 25, 80)  # the kernel sends SIGWINCH
         self.check_title(a)
         self.assertNotIn("Please enlarge", a.screen.all_text())
-        a.type(b"\r")
-        self.leave_table(a)
+        self.quit(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 
@@ -124,10 +117,9 @@ class PtyTest(unittest.TestCase):
         a.wait_for(lambda: not a.screen.mode(1049), "the normal screen")
         self.check_restored(a)
         a.signal(signal.SIGCONT)
-        a.wait_for(lambda: a.screen.mode(1049) and self.title_shown(a), "the repainted title")
+        a.wait_for(lambda: a.screen.mode(1049) and self.title_shown(a), "the repainted screen")
         self.assertFalse(a.modes()[3] & termios.ICANON, "raw mode again")
-        a.type(b"q")
-        self.leave_table(a)
+        self.quit(a)
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
 

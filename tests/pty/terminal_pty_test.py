@@ -25,7 +25,7 @@ EXE = None
 SOURCE = None
 BUILD = None
 
-TITLE = [" ┌────────────┐ ", " │  Ostrelan  │ ", " └────────────┘ "]
+BAR = "File  Edit  Statistics"  # on the menu bar, row 1 of the first screen
 
 # The job-control launcher: the program in its own foreground process group, with the signals
 # an interpreter sets aside (SIGPIPE, SIGXFSZ) back at their default; OSTRELAN_TEST_IGNORE lists
@@ -291,19 +291,18 @@ class Program:
     def type(self, data):
         os.write(self.master, data)
 
-    def leave(self, key=b"x", top=0, left=0):
-        """Ends the program from its title: a key opens the table with its introduction,
-        Escape closes that, and Escape at the table ends the program. top, left: where the
+    def first_screen(self, top=0, left=0):
+        """The first screen is up: the menu bar over the table's window. top, left: where the
         screen is on a larger terminal."""
-        self.type(key)
-        self.wait_for(lambda: self.screen.text(4 + top, 2 + left, 5 + left) == "Test",
-                      "the table after the title")
-        self.pump(0.05)
-        self.type(b"\x1b")
-        self.wait_for(lambda: self.screen.text(5 + top, 2 + left, 3 + left) == "1 ",
-                      "the table's study rows")
-        self.pump(0.05)
-        self.type(b"\x1b")
+        self.wait_for(lambda: BAR in self.screen.text(1 + top, 1 + left, 80 + left), "the menu bar")
+
+    def leave(self, key=b"\x1b"):
+        """Ends the program in order: Escape closes the introduction, Escape leaves the table
+        (twice at start-up), then File > Exit by hot letters at the idle menu bar. key: the
+        first key (any key closes the introduction)."""
+        for keys in (key, b"\x1b", b"\x1b", b"f", b"x"):
+            self.type(keys)
+            self.pump(0.12)
 
     def wait_exit(self, seconds=10):
         end = time.monotonic() + seconds
@@ -381,7 +380,7 @@ class CommandLineTest(unittest.TestCase):
     def test_dos_switches_reach_the_program(self):
         p = Program(base_environment("xterm-256color", {"LANG": "C.UTF-8"}), args=["/NOHI", "/b"])
         try:
-            p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
+            p.first_screen()
             p.leave()
             self.assertEqual(p.wait_exit(), 0)
         finally:
@@ -429,15 +428,15 @@ class TerminalTypeTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.locales.cleanup()
 
-    def run_title(self, term, locale_env, utf8_expected, extra_env=None, key=b"x"):
+    def run_title(self, term, locale_env, utf8_expected, extra_env=None, key=b"\x1b"):
         env = base_environment(term, locale_env)
         env.update(extra_env or {})
         p = Program(env, utf8=utf8_expected)
         try:
-            p.wait_for(lambda: all(p.screen.text(11 + i, 27, 42) == TITLE[i] for i in range(3)),
-                       "the title box")
+            p.first_screen()
+            p.screen.corner = p.screen.text(2, 1, 1)  # the table frame's corner
             p.leave(key)
-            self.assertEqual(p.wait_exit(), 0, "the key %r ends the title" % key)
+            self.assertEqual(p.wait_exit(), 0, "ended in order after %r" % key)
             self.assertEqual(termios.tcgetattr(p.slave), p.cooked, "terminal modes restored")
             return p.screen
         finally:
@@ -490,6 +489,7 @@ class TerminalTypeTest(unittest.TestCase):
                 s = self.run_title(term, {"LANG": "C.UTF-8"}, True)
                 self.check_against_terminfo(term, s)
                 self.assertGreater(s.high_bytes, 0, "the frame goes out as UTF-8")
+                self.assertEqual(s.corner, "╔")
 
     def test_c_locale_counts_as_utf8(self):
         for locale_env in ({"LC_ALL": "C"}, {}):
@@ -503,10 +503,10 @@ class TerminalTypeTest(unittest.TestCase):
             self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
         for term in ("linux", "vt100", "xterm-256color"):
             with self.subTest(term=term):
-                # The keyboard speaks the locale's set too: e acute is one byte, a key.
-                s = self.run_title(term, self.latin1, False, key=b"\xe9")
+                s = self.run_title(term, self.latin1, False)
                 self.check_against_terminfo(term, s)
                 self.assertEqual(s.high_bytes, 0, "no byte above 127 in %s" % term)
+                self.assertEqual(s.corner, "┌", "the corner in the line-drawing set")
 
     def test_charset_override(self):
         s = self.run_title("xterm-256color", {"LANG": "C.UTF-8"}, False,
@@ -571,11 +571,10 @@ class TmuxTest(unittest.TestCase):
         end = time.monotonic() + 10
         while time.monotonic() < end:
             lines = self.pane()
-            if len(lines) > top + 12 and all(
-                    lines[top + 10 + i][left + 26:left + 42] == TITLE[i] for i in range(3)):
+            if len(lines) > top + 1 and BAR in lines[top][left:left + 80]:
                 return lines
             time.sleep(0.05)  # polling tmux for the pane's contents
-        self.fail("no title in the tmux pane:\n" + "\n".join(self.pane()))
+        self.fail("no menu bar in the tmux pane:\n" + "\n".join(self.pane()))
 
     def wait_pane(self, predicate, what):
         end = time.monotonic() + 10
@@ -586,14 +585,11 @@ class TmuxTest(unittest.TestCase):
             time.sleep(0.05)  # polling tmux for the pane's contents
         self.fail("no %s in the tmux pane:\n%s" % (what, "\n".join(self.pane()).rstrip()))
 
-    def end_with_keys(self, top=0, left=0):
-        """A key from the title to the table, Escape from its introduction, Escape to end."""
-        keys = lambda *k: subprocess.run(self.tmux("send-keys", "-t", "t", *k), check=True)
-        keys("x")
-        self.wait_pane(lambda lines: lines[3 + top][1 + left:5 + left] == "Test", "table")
-        keys("Escape")
-        self.wait_pane(lambda lines: lines[4 + top][1 + left:3 + left] == "1 ", "study rows")
-        keys("Escape")
+    def end_with_keys(self):
+        """Escape from the introduction, twice from the table, then File > Exit."""
+        for k in ("Escape", "Escape", "Escape", "f", "x"):
+            subprocess.run(self.tmux("send-keys", "-t", "t", k), check=True)
+            time.sleep(0.12)
         lines = self.wait_pane(lambda lines: any(l.startswith("ostrelan-exit=") for l in lines),
                                "end of the program")
         self.assertIn("ostrelan-exit=0", [line.strip() for line in lines])
@@ -601,18 +597,21 @@ class TmuxTest(unittest.TestCase):
     def test_title_in_utf8_and_centred_in_a_larger_pane(self):
         lines = self.run_in_tmux({"TERM": "tmux-256color", "LANG": "C.UTF-8"}, rows=31, cols=100)
         self.assertEqual(lines[0].strip(), "", "the surround is blank")
-        self.assertEqual(lines[13][:36].strip(), "")
-        self.end_with_keys(3, 10)
+        self.assertEqual(lines[13][:10].strip(), "")
+        self.assertEqual(lines[4][10], "╔", "the table's frame")
+        self.end_with_keys()
 
     def test_frames_in_the_line_drawing_set_show_as_frames(self):
         latin1 = make_latin1_locale(self.locales.name)
         if latin1 is None:
             self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
         env = dict(latin1, TERM="tmux-256color")
-        self.run_in_tmux(env)  # the frame drawn with SO/SI shows as the box in tmux
+        lines = self.run_in_tmux(env)  # the frame drawn with SO/SI is a frame in tmux
+        self.assertEqual(lines[1][0], "┌", "the table's frame in the line-drawing set")
         self.end_with_keys()
         env["TERM"] = "screen"
-        self.run_in_tmux(env)
+        lines = self.run_in_tmux(env)
+        self.assertEqual(lines[1][0], "┌")
         self.end_with_keys()
 
 
@@ -644,12 +643,11 @@ class AroundTheProgramTest(unittest.TestCase):
 
     def test_larger_terminal_shows_the_screen_centred(self):
         p = self.start(rows=31, cols=100)
-        p.wait_for(lambda: all(p.screen.text(14 + i, 37, 52) == TITLE[i] for i in range(3)),
-                   "the title centred (3 rows and 10 columns in)")
+        p.first_screen(3, 10)  # 3 rows and 10 columns in
         grid = p.screen.all_text().splitlines()
         self.assertEqual(grid[0].strip(), "")
-        self.assertEqual(grid[13][:36].strip(), "", "left of the screen blank")
-        p.leave(top=3, left=10)
+        self.assertEqual(grid[13][:10].strip(), "", "left of the screen blank")
+        p.leave()
         self.assertEqual(p.wait_exit(), 0)
 
     def test_unknown_or_missing_term_is_said_after_the_end(self):
@@ -657,7 +655,7 @@ class AroundTheProgramTest(unittest.TestCase):
                                   (True, None, "TERM was not set")):
             with self.subTest(term=term):
                 p = self.start(term=term, drop_term=drop)
-                p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
+                p.first_screen()
                 p.leave()
                 self.assertEqual(p.wait_exit(), 0)
                 raw = p.screen.raw
@@ -670,7 +668,7 @@ class AroundTheProgramTest(unittest.TestCase):
 
     def test_known_term_says_nothing(self):
         p = self.start()
-        p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
+        p.first_screen()
         p.leave()
         self.assertEqual(p.wait_exit(), 0)
         self.assertNotIn(b"ostrelan:", p.screen.raw)
@@ -688,7 +686,7 @@ class AroundTheProgramTest(unittest.TestCase):
 
     def test_a_signal_ignored_by_the_parent_stays_ignored(self):
         p = self.start(env_extra={"OSTRELAN_TEST_IGNORE": "%d" % signal.SIGUSR1})
-        p.wait_for(lambda: p.screen.text(12, 27, 42) == TITLE[1], "the title")
+        p.first_screen()
         os.kill(p.pid, signal.SIGUSR1)
         p.pump(0.2)
         self.assertIsNone(p.proc.poll(), "an ignored signal does not end the program")

@@ -42,12 +42,18 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
       {{"--", "/NOHI"}, Action::kRun, "", "/NOHI", ""},
       {{"--bogus"}, Action::kError, "", "", "unknown option '--bogus'"},
       {{"--help", "--bogus"}, Action::kError, "", "", "unknown option"},
-      {{"-"}, Action::kRun, "", "", "", {"-"}},
+      {{"-"}, Action::kRun, "", "-", "", {"-"}},
       {{"--printer"}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printer="}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printerx=1"}, Action::kError, "", "", "unknown option '--printerx=1'"},
-      {{"data.OL", "/B"}, Action::kRun, "", "/B", "", {"data.OL"}},
-      {{"--", "--help", "/B"}, Action::kRun, "", "/B", "", {"--help"}},
+      {{"data.OL", "/B"}, Action::kRun, "", "data.OL /B", "", {"data.OL"}},
+      {{"--", "--help", "/B"}, Action::kRun, "", "--help /B", "", {"--help"}},
+      {{"--printer=/tmp/b/out.prn", "x/nohi"},
+       Action::kRun,
+       "/tmp/b/out.prn",
+       "x/nohi",
+       "",
+       {"x/nohi"}},  // the printer's path is no switch; a word is searched as DOS would
   };
   for (const Case& c : cases) {
     std::string trace;

@@ -1,0 +1,183 @@
+#include "ostrelan/recovery.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "spreadma/data/number_text.h"
+#include "spreadma/data/table_file.h"
+
+namespace ostrelan {
+namespace {
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(std::string directory) : directory_(std::move(directory)) {}
+
+RecoveryKeeper::~RecoveryKeeper() {
+  if (lockFd_ < 0) return;
+  // Removed while still locked; a program that opened it meanwhile sees that its lock is on a
+  // file no longer named and tries again (TakeLock).
+  unlink((directory_ + "/" + kRecoveryLockName).c_str());
+  close(lockFd_);
+}
+
+std::string RecoveryKeeper::Path() const {
+  if (directory_ == ".") return kRecoveryFileName;
+  return directory_ + "/" + kRecoveryFileName;
+}
+
+bool RecoveryKeeper::TakeLock(std::string& error) {
+  if (lockFd_ >= 0) return true;
+  const std::string lockPath = directory_ + "/" + kRecoveryLockName;
+  // A lock file removed and made anew by another program between our open and our lock would
+  // leave us holding a lock on a file no one else sees: check that the name still leads to it.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      error = errno == EWOULDBLOCK ? "" : std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      lockFd_ = fd;
+      return true;
+    }
+    close(fd);
+  }
+  error = "the lock file keeps changing";
+  return false;
+}
+
+bool RecoveryKeeper::Exists() const {
+  struct stat st {};
+  return stat(Path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void RecoveryKeeper::HoldWrites(bool hold) {
+  held_ = hold;
+}
+
+// One value item: the number text, one blank, CR LF; a value that is not finite (and the
+// empty cell) as the empty cell's text. One flag item likewise.
+static void AppendValueItem(std::string& out, float value) {
+  if (value == spreadma::BlankValue || !std::isfinite(value)) value = spreadma::BlankValue;
+  spreadma::AppendNumberText(out, value);
+  out += " \r\n";
+}
+static void AppendFlagItem(std::string& out, std::int16_t flag) {
+  spreadma::AppendNumberText(out, flag);
+  out += " \r\n";
+}
+
+std::string RecoveryText::RowText(const spreadma::ValueRow& values,
+                                  const spreadma::OriginRow& flags) {
+  std::string out;
+  for (int c = 1; c <= spreadma::kStatisticColumns; ++c) {
+    AppendValueItem(out, values[c]);
+    AppendFlagItem(out, flags[c]);
+  }
+  return out;
+}
+
+const std::string& RecoveryText::Text(const spreadma::TableData& data) {
+  const int rows = std::min(data.MaxRows(), static_cast<int>(data.origins.size()) - 1);
+  const auto count = static_cast<std::size_t>(std::max(rows, 0)) + 1;
+  values_.resize(count);
+  origins_.resize(count);
+  rows_.resize(count);
+  std::size_t size = 0;
+  for (std::size_t r = 1; r < count; ++r) {
+    if (rows_[r].empty() || values_[r] != data.values[r] || origins_[r] != data.origins[r]) {
+      values_[r] = data.values[r];
+      origins_[r] = data.origins[r];
+      rows_[r] = RowText(values_[r], origins_[r]);
+    }
+    size += rows_[r].size();
+  }
+  text_.clear();
+  text_.reserve(size + 1024);
+  AppendFlagItem(text_, static_cast<std::int16_t>(rows));
+  AppendFlagItem(text_, static_cast<std::int16_t>(spreadma::kStatisticColumns));
+  for (const spreadma::ValueRow& row : data.results)
+    for (int c = 1; c <= spreadma::kStatisticColumns; ++c) AppendValueItem(text_, row[c]);
+  for (std::size_t r = 1; r < count; ++r) text_ += rows_[r];
+  return text_;
+}
+
+bool RecoveryKeeper::WriteFile(const spreadma::TableData& data, const std::string& path,
+                               std::string& error) {
+  return WriteText(spreadma::TableFileText(data), path, error);
+}
+
+bool RecoveryKeeper::WriteText(const std::string& text, const std::string& path,
+                               std::string& error) {
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const bool written = WriteAll(fd, text);
+  const int writeErrno = errno;
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    error = std::strerror(written && closed ? errno : writeErrno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool RecoveryKeeper::Changed(const spreadma::TableData& data, std::string& error) {
+  dirty_ = true;
+  if (!MayWrite()) return true;
+  if (!WriteText(text_.Text(data), Path(), error)) return false;
+  dirty_ = false;
+  written_ = true;
+  return true;
+}
+
+bool RecoveryKeeper::Flush(const spreadma::TableData& data, std::string& error) {
+  if (!dirty_) return true;
+  return Changed(data, error);
+}
+
+void RecoveryKeeper::Clean() {
+  dirty_ = false;
+  if (!Holding() || suspended_ || held_) return;
+  unlink(Path().c_str());
+  written_ = false;
+}
+
+void RecoveryKeeper::Delete() {
+  if (!Holding()) return;
+  unlink(Path().c_str());
+}
+
+}  // namespace ostrelan

@@ -1,0 +1,87 @@
+// The recovery file: while the study data differs from what was last saved, the table is kept
+// in Ostrelan.~^~ in the current directory (the data file format), so that a program ended by
+// a signal, a crash or a closed terminal loses nothing typed. The file is written aside and
+// renamed into place after each change, and removed after a save, after New Data and at Exit.
+//
+// A lock (a lock file held with flock for the program's run) keeps a second program in the
+// same directory from offering, overwriting or deleting a recovery file the first one keeps.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "spreadma/data/table_model.h"
+
+namespace ostrelan {
+
+inline constexpr const char* kRecoveryFileName = "Ostrelan.~^~";
+inline constexpr const char* kRecoveryLockName = ".Ostrelan.~^~.lock";
+
+// The data file's text kept row by row, so that after a change only the rows that changed are
+// turned into text again (a large table is written after every entry).
+class RecoveryText {
+ public:
+  // The complete file text of the data, the same as the data file's own writer gives.
+  const std::string& Text(const spreadma::TableData& data);
+
+ private:
+  static std::string RowText(const spreadma::ValueRow& values, const spreadma::OriginRow& flags);
+  std::vector<spreadma::ValueRow> values_;
+  std::vector<spreadma::OriginRow> origins_;
+  std::vector<std::string> rows_;
+  std::string text_;
+};
+
+class RecoveryKeeper {
+ public:
+  // directory: where the file is kept ("." is the current directory).
+  explicit RecoveryKeeper(std::string directory = ".");
+  ~RecoveryKeeper();  // gives the lock up (the file stays as it is)
+  RecoveryKeeper(const RecoveryKeeper&) = delete;
+  RecoveryKeeper& operator=(const RecoveryKeeper&) = delete;
+
+  // Takes the directory's lock. False when another running program holds it (or the lock
+  // cannot be made: error tells why); the keeper then never touches the recovery file.
+  bool TakeLock(std::string& error);
+  bool Holding() const { return lockFd_ >= 0; }
+
+  std::string Path() const;
+  // True when a recovery file is there (as a regular file).
+  bool Exists() const;
+
+  // While an existing file waits to be offered, changes are only noted, never written.
+  void HoldWrites(bool hold);
+  // The file cannot be loaded: it is kept as it is and this run writes no recovery file.
+  void Suspend() { suspended_ = true; }
+  bool Suspended() const { return suspended_; }
+
+  // The data changed: writes it as the recovery file (when holding the lock, not suspended and
+  // not held). False with error set when the write failed.
+  bool Changed(const spreadma::TableData& data, std::string& error);
+  // Writes the data again if a change was noted but not yet written (a signal, the last
+  // chance before the program ends).
+  bool Flush(const spreadma::TableData& data, std::string& error);
+  // The data is saved (or given up): removes the file when this keeper may.
+  void Clean();
+  bool Dirty() const { return dirty_; }
+  // Deletes the file whatever it holds (the user declined to load it).
+  void Delete();
+
+  // Writes the data's file text to path aside and renames it into place (no flush to disk:
+  // the file is for a program that ends, not for a machine that stops).
+  static bool WriteFile(const spreadma::TableData& data, const std::string& path,
+                        std::string& error);
+  static bool WriteText(const std::string& text, const std::string& path, std::string& error);
+
+ private:
+  bool MayWrite() const { return Holding() && !suspended_ && !held_; }
+  std::string directory_;
+  int lockFd_ = -1;
+  bool held_ = false;
+  bool suspended_ = false;
+  bool dirty_ = false;    // a change not yet in the file
+  bool written_ = false;  // this run wrote the file
+  RecoveryText text_;
+};
+
+}  // namespace ostrelan

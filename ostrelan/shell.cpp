@@ -1,0 +1,205 @@
+#include "ostrelan/shell.h"
+
+#include <unistd.h>
+
+#include "console/attributes.h"
+#include "console/event.h"
+#include "ostrelan/menu_tables.h"
+#include "ostrelan/title.h"
+
+namespace ostrelan {
+namespace {
+
+constexpr int kPointerX = 9, kPointerY = 1;  // the mouse pointer starts on row 1, column 2
+constexpr int kIdleCursorRow = 1, kIdleCursorCol = 52, kCursorStartLine = 7;
+const std::string kEscapeKey(1, static_cast<char>(console::key::kEscape));
+
+}  // namespace
+
+std::string JoinArguments(int argc, const char* const* argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+std::vector<std::string> VisitShell(const char* shellVariable) {
+  if (shellVariable != nullptr && shellVariable[0] == '/' && access(shellVariable, X_OK) == 0)
+    return {shellVariable};
+  return {"/bin/sh"};
+}
+
+// Which handler a command code goes to; codes not listed run the common tail only.
+const Shell::Route Shell::kRoutes[] = {
+    {1, &Shell::NewData},
+    {2, &Shell::OpenData},
+    {3, &Shell::OpenText},
+    {4, &Shell::Save},
+    {5, &Shell::SaveAs},
+    {7, &Shell::PrintWindow},
+    {8, &Shell::PrintTable},
+    {10, &Shell::DosVisit},
+    {11, &Shell::Exit},
+    {101, &Shell::HandOverCommand},
+    {102, &Shell::HandOverCommand},
+    {103, &Shell::HandOverCommand},
+    {104, &Shell::HandOverCommand},
+    {105, &Shell::ColumnWidth},
+    {201, &Shell::HandOverCommand},
+    {203, &Shell::InsertHeading},
+    {204, &Shell::HandOverCommand},
+    {205, &Shell::HandOverCommand},
+    {301, &Shell::ReDraw},
+    {302, &Shell::Buc},
+    {401, &Shell::Help},
+    {402, &Shell::Help},
+    {403, &Shell::Help},
+    {404, &Shell::Help},
+    {405, &Shell::Help},
+    {406, &Shell::Help},
+    {407, &Shell::Help},
+    {408, &Shell::Help},
+};
+
+Shell::Shell(console::Console& con, ShellOptions options)
+    : con_(con),
+      options_(std::move(options)),
+      table_(con),
+      bar_(con, options_.commandLine),
+      recovery_(options_.directory) {
+  if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
+  table_.SetChangeObserver([this] { OnTableChange(); });
+}
+
+void Shell::Run() {
+  StartUp();
+  Loop();
+}
+
+// Start-up in its order: title, colour scheme, mouse, menus, defaults, the table's first call,
+// the offer of unsaved data, the table again.
+void Shell::StartUp() {
+  ShowTitle(con_);
+  con_.scheme() = console::ColorScheme::ForDisplayKind(con_.DisplayKind());
+  con_.MouseInit();
+  con_.MouseSetPointer(-2, con_.scheme().MousePointerColor);
+  con_.MouseMoveTo(kPointerX, kPointerY);
+  menus_ = ProgramMenus();
+  dialogLines_.assign(20, std::string());
+  dialogLines2_.assign(20, std::string());
+  shared_ = spreadma::SharedVariables{};
+  std::string lockError;
+  const bool locked = recovery_.TakeLock(lockError);
+  // A file left by an earlier run is offered after the table's first call; until the user
+  // has answered, it stays untouched.
+  const bool offer = locked && recovery_.Exists();
+  recovery_.HoldWrites(offer);
+  CallTable();
+  bar_.DrawMenuBar(menus_);
+  con_.MouseHide();
+  if (!locked) {
+    con_.ShowStatus(lockError.empty()
+                        ? "Another Ostrelan keeps Ostrelan.~^~ here: no unsaved-data file kept"
+                        : "Unsaved-data file Ostrelan.~^~ cannot be kept here");
+  } else if (offer && recovery_.Exists()) {
+    Recover();
+  }
+  recovery_.HoldWrites(false);
+  std::string error;
+  if (shared_.DataSaved == 0 && !recovery_.Flush(table_.Model().data(), error))
+    con_.ShowStatus("Unsaved-data file not written: " + error.substr(0, 40));
+  CallTable();
+  bar_.DrawMenuBar(menus_);
+}
+
+void Shell::Loop() {
+  console::Screen& s = con_.screen();
+  while (!exit_) {
+    lastKey_ = con_.InKey();
+    const bool keyRead = !lastKey_.empty();
+    con_.MouseShow();
+    s.Locate(kIdleCursorRow, kIdleCursorCol);
+    s.ShowCursor(true);
+    s.SetCursorShape(kCursorStartLine, s.CursorState().endLine);
+    const int menu = bar_.MenuBarPoll(lastKey_, menus_);
+    if (menu < 0) {
+      if (lastKey_ == kEscapeKey) {
+        TableHandOver();
+      } else if (!keyRead) {
+        con_.WaitForInput();
+      }
+      continue;
+    }
+    chosenMenu_ = menu;
+    bar_.PullDown(menus_, chosenMenu_, chosenItem_, lastKey_, 0);
+    if (lastKey_ != kEscapeKey)
+      shared_.TableCommand = static_cast<std::int16_t>(CommandCodeOf(chosenMenu_, chosenItem_));
+    commandCode_ = shared_.TableCommand;
+    Dispatch(commandCode_);
+  }
+}
+
+void Shell::Dispatch(int code) {
+  for (const Route& r : kRoutes) {
+    if (r.code != code) continue;
+    (this->*r.handler)();
+    if (exit_) return;
+    break;
+  }
+  CommonTail();
+}
+
+void Shell::CallTable() {
+  table_.TableEntry(shared_);
+}
+
+void Shell::TableHandOver() {
+  shared_.TableState = 2;
+  con_.MouseHide();
+  CallTable();
+  bar_.DrawMenuBar(menus_);
+}
+
+void Shell::CommonTail() {
+  shared_.TableCommand = 0;
+  TableHandOver();
+  if (lastKey_ == kEscapeKey) TableHandOver();
+}
+
+// Every accepted change of the study data: the data is unsaved and goes into the recovery file
+// before the table waits for the next key. Data just loaded from a file is what that file holds.
+void Shell::OnTableChange() {
+  if (shared_.TableCommand == spreadma::command::kLoad) {
+    loaded_ = true;
+    return;
+  }
+  shared_.DataSaved = 0;
+  std::string error;
+  if (!recovery_.Changed(table_.Model().data(), error))
+    con_.ShowStatus("Unsaved-data file not written: " + error.substr(0, 40));
+}
+
+bool Shell::KeepUnsavedData() {
+  std::string error;
+  if (shared_.DataSaved != 0 || !recovery_.Holding() || recovery_.Suspended()) return false;
+  return recovery_.Changed(table_.Model().data(), error);
+}
+
+void Shell::StatusHint() {
+  con_.ShowStatus("Select <FILE> and <SAVE> or <SAVE AS> to save data");
+}
+
+std::int16_t Shell::Ask(std::string_view question) {
+  dialogma::ShowDialog(con_, "YNCH", question, dialogResult_, dialogLines_);
+  return dialogResult_;
+}
+
+void Shell::Info(const std::vector<std::string>& lines) {
+  dialogLines_.assign(5 + lines.size() + 1, std::string());
+  for (std::size_t i = 0; i < lines.size(); ++i) dialogLines_[5 + i] = lines[i];
+  dialogma::ShowDialog(con_, "Info", " ", infoResult_, dialogLines_);
+}
+
+}  // namespace ostrelan
