@@ -641,6 +641,23 @@ class AroundTheProgramTest(unittest.TestCase):
         self.assertEqual(p.wait_exit(), 0)
         self.check_restored(p)
 
+    def test_ctrl_q_at_the_request_keeps_the_unsaved_data(self):
+        p = self.start()
+        p.first_screen()
+        p.type(b"\x1b")  # the introduction closes; the table takes the entry
+        p.pump(0.15)
+        p.type(b"0.05\r")
+        recovery = os.path.join(p.dir.name, "Ostrelan.~^~")
+        p.wait_for(lambda: os.path.exists(recovery), "the recovery file")
+        set_size(p.master, 20, 60)  # the kernel sends SIGWINCH
+        p.wait_for(lambda: "Ctrl+Q to quit" in p.screen.all_text().replace("\n", " "),
+                   "the request to enlarge")
+        p.type(b"\x11")
+        self.assertEqual(p.wait_exit(), 0)
+        self.check_restored(p)
+        with open(recovery) as f:
+            self.assertIn(".05", f.read(), "the study typed is in the recovery file")
+
     def test_larger_terminal_shows_the_screen_centred(self):
         p = self.start(rows=31, cols=100)
         p.first_screen(3, 10)  # 3 rows and 10 columns in
