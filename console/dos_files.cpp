@@ -24,7 +24,7 @@ struct ErrorText {
   const char* text;
 };
 
-// In the order the program has always kept them.
+// The error table, in ascending order of number.
 constexpr ErrorText kErrorTexts[] = {
     {7, "Out of memory"},          {14, "Out of string space"},
     {25, "Device fault"},          {27, "Out of paper"},
@@ -130,34 +130,6 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
   return best;
 }
 
-// Reads until count bytes arrived or the file ended; -1 (errno set) when nothing could be read.
-long ReadFull(int fd, char* data, std::size_t count) {
-  std::size_t got = 0;
-  while (got < count) {
-    ssize_t n = read(fd, data + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return got > 0 ? static_cast<long>(got) : -1;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(got);
-}
-
-// Writes every byte; false (errno set) when the system took fewer.
-bool WriteAll(int fd, const char* data, std::size_t count) {
-  while (count > 0) {
-    ssize_t n = write(fd, data, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string DosErrorText(int number) {
@@ -173,6 +145,29 @@ int DosErrorFromErrno(int err) {
     if (e.err == err) return e.number;
   }
   return 127;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+long ReadAll(int fd, char* data, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = read(fd, data + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return got > 0 ? static_cast<long>(got) : -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(got);
 }
 
 bool HasWildcards(std::string_view name) {
@@ -367,14 +362,15 @@ int DosFiles::CreateDestination(const std::string& path) {
 // Copies in to out through the buffer; false with the error set when a read or write failed.
 bool DosFiles::CopyBytes(int in, int out, std::string& buffer) {
   while (true) {
-    long n = ReadFull(in, buffer.data(), buffer.size());
+    long n = ReadAll(in, buffer.data(), buffer.size());
     if (n < 0) {
       Fail(DosErrorFromErrno(errno));
       return false;
     }
     if (n == 0) return true;
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(n))) {
-      Fail(DosErrorFromErrno(errno));
+    if (const int err =
+            WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
+      Fail(DosErrorFromErrno(err));
       return false;
     }
   }
@@ -437,6 +433,20 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
   return 2;
 }
 
+int OpenRegularFileForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 int DosFiles::FileOpen(std::string_view name) {
   error_ = 0;
   if (NameIsBad(name)) return -1;
@@ -475,7 +485,7 @@ std::string DosFiles::FileReadLine(int handle, std::string& buffer) {
     Fail(83);
     return {};
   }
-  long n = ReadFull(fd, buffer.data(), buffer.size());
+  long n = ReadAll(fd, buffer.data(), buffer.size());
   if (n < 0) {
     Fail(DosErrorFromErrno(errno));
     return {};
@@ -502,7 +512,7 @@ int DosFiles::FileAtEnd(int handle) {
   int fd = Descriptor(handle);
   if (fd < 0) return -1;
   char byte;
-  long n = ReadFull(fd, &byte, 1);
+  long n = ReadAll(fd, &byte, 1);
   if (n < 0) {
     Fail(DosErrorFromErrno(errno));
     return -1;

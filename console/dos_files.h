@@ -32,6 +32,42 @@ int DosErrorFromErrno(int err);
 // True when the name holds "?" or "*".
 bool HasWildcards(std::string_view name);
 
+// Writes every byte to fd, writing on after a signal or a short write. 0, or the errno value of
+// the failure (ENOSPC when the system took nothing).
+int WriteAll(int fd, std::string_view bytes);
+// Reads until count bytes arrived or the file ended, reading on after a signal. The count read;
+// -1 (errno set) when a read failed before anything was read.
+long ReadAll(int fd, char* data, std::size_t count);
+
+// What a producer of file contents hands its bytes to, piece by piece: false when the piece could
+// not be written (the producer then stops; the error is the writer's to report).
+using ByteSink = std::function<bool(std::string_view piece)>;
+// Calls the sink with successive pieces of a file's contents, stopping when it returns false.
+using ByteProducer = std::function<void(const ByteSink& sink)>;
+
+// Writes a whole file so that a failure or a crash part-way never leaves it half-written. The
+// name is found as ResolveFileName finds it; a symbolic link is followed to the file it names
+// (which is created when missing). Returns 0 or an error number of the table:
+// - a new file, or a file with one name in a writable directory, is written to a temporary file
+//   beside it, flushed to disk and renamed over it, the directory then flushed too. The file
+//   keeps its permissions, and its owner and group (when the program may not give them to the
+//   new file, it is written in place instead); a new file gets the usual permissions;
+// - a file with several names (hard links), one whose directory is not writable, or one whose
+//   owner cannot be kept is written in place, after a copy of its old contents was put aside
+//   (beside it, or in the temporary directory); a failed write puts the old contents back, and
+//   the copy is removed once the file is safe. A copy is never removed by anyone else: when the
+//   program dies part-way it holds the old contents;
+// - an existing name that is not a regular file (a directory, FIFO or device), or a file the
+//   program may not write, is refused with 75 and never touched;
+// - temporary files left in the directory by saves of processes that no longer run are removed.
+// Temporary files are named "." + name + ".ostrelan-" + pid + "-" + n + ".tmp"; copies put
+// aside are named name + ".ostrelan-" + pid + ".old".
+int WriteFileSafely(std::string_view path, const ByteProducer& produce);
+int WriteFileSafely(std::string_view path, std::string_view bytes);
+// The message for an error number WriteFileSafely gave for path: the error's text, with the
+// reason added when the name is not a regular file.
+std::string WriteErrorMessage(std::string_view path, int number);
+
 // Whether one directory entry name matches a pattern without directory part. Name and pattern
 // are split at their last dot into a name field and an extension field; in each field "?" matches
 // any one character or the end of the field, "*" matches the rest of the field, other characters
@@ -44,6 +80,10 @@ bool DosNameMatches(std::string_view pattern, std::string_view name);
 // name without regard to case (the first in byte order when there are several); a component
 // without such an entry, and everything after it, stay as typed.
 std::string ResolveFileName(std::string_view name);
+
+// Opens an existing regular file for reading (a FIFO or a device is never waited on): the
+// descriptor, or -1 with errno set (EACCES for anything that is not a regular file).
+int OpenRegularFileForReading(const std::string& path);
 
 class DosFiles {
  public:

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <utility>
 
+#include "console/dos_files.h"
+
 extern char** environ;
 
 namespace console {
@@ -22,16 +24,6 @@ constexpr const char* kDefaultDestination = "Ostrelan.PRN";
 // Signals the command starts with at their default action, whatever the program does with them.
 constexpr int kDefaultSignals[] = {SIGPIPE, SIGINT,  SIGQUIT, SIGTERM, SIGHUP,
                                    SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Sets what the command inherits: the pipe as its standard input, /dev/null as its output (the
 // screen belongs to the program), default signal actions and no blocked signals.
@@ -134,7 +126,7 @@ bool PrinterDestination::Send(std::string_view bytes) {
   pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
   sigpending(&pending);
   bool wasPending = sigismember(&pending, SIGPIPE) == 1;
-  bool ok = WriteAll(fd_, bytes);
+  bool ok = WriteAll(fd_, bytes) == 0;
   if (!ok && errno == EPIPE && !wasPending) {
     const struct timespec noWait = {0, 0};
     while (sigtimedwait(&pipeOnly, nullptr, &noWait) < 0 && errno == EINTR) {

@@ -1,6 +1,7 @@
 #include "dialogma/dialog_layout.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 #include "console/input_controls.h"
@@ -150,6 +151,46 @@ void SizeBox(const TextArray& markup, DialogLayout& d, Sizes& s) {
   w = std::max(w, buttonsWidth);
   d.width = std::clamp(w, 3, maxWidth);
   d.height = std::min(h, console::kRows - (d.shadow ? 1 : 0));
+  // The list and its frame inside the box, however wide the rest of the body made it.
+  if (d.listLine != 0 && d.listWidth > d.width - kListMargin) FitList(d, d.width - kListMargin);
+}
+
+// Refuses markup that cannot be drawn inside any box on the screen.
+[[noreturn]] void Refuse(const TextArray& markup, const char* why) {
+  throw std::logic_error("dialog \"" + markup[0] + "\" does not fit the screen: " + why);
+}
+
+// The rows a body line takes.
+int RowsOf(LineKind kind) {
+  switch (kind) {
+    case LineKind::kField:
+      return 4;
+    case LineKind::kList:
+      return 0;  // beside the rest
+    default:
+      return 1;
+  }
+}
+
+// The text lines the box has no rows for, the last ones first, so that every control keeps its
+// row; refuses markup whose controls alone need more rows than the box has.
+std::vector<bool> TextsLeftOut(const TextArray& markup, const DialogLayout& d) {
+  int rows = 0;
+  for (int i = d.buttons + 1; i <= d.lastLine; ++i) rows += RowsOf(d.Kind(i));
+  int excess = rows - (d.height - 4);
+  std::vector<bool> out(d.lines.size(), false);
+  for (int i = d.lastLine; i > d.buttons && excess > 0; --i) {
+    if (d.Kind(i) != LineKind::kText) continue;
+    out[static_cast<std::size_t>(i)] = true;
+    --excess;
+  }
+  if (excess > 0) Refuse(markup, "more controls than rows");
+  return out;
+}
+
+// How many characters of a text starting at col fit before the box's right border.
+int ShownFrom(const DialogLayout& d, int col, int length) {
+  return std::clamp(d.right - col, 0, length);
 }
 
 // Places the box on its centre column and row, moved as far as needed to lie on the screen.
@@ -199,6 +240,7 @@ void PlaceButtons(const TextArray& markup, DialogLayout& d) {
   for (int n = 1; n <= d.buttons; ++n) {
     const int first = d.buttonFirst[static_cast<std::size_t>(n - 1)];
     const int len = TextLength(markup[static_cast<std::size_t>(n)]);
+    if (first + std::max(len, 1) - 1 >= d.right) Refuse(markup, "buttons wider than the box");
     d.hotSpots.push_back({row, first, row, first + std::max(len, 1) - 1, n});
     DialogLineInfo& info = d.lines[static_cast<std::size_t>(n)];
     info.row = row;
@@ -206,8 +248,20 @@ void PlaceButtons(const TextArray& markup, DialogLayout& d) {
   }
 }
 
-// Where every body line goes, and the hot spots of the body controls, in line order.
+// Places a field's label and frame on its centre, moved inside the box where the list beside it
+// pushed it out.
+void PlaceField(const TextArray& markup, int len, DialogLineInfo& info, DialogLayout& d) {
+  const int lastLabelCol = d.right - 2 - info.width;  // the frame's right side inside the box
+  if (lastLabelCol < d.left + 1) Refuse(markup, "a field wider than the box");
+  info.labelCol = std::clamp(d.centre - d.allowance - 1 - info.width / 2, d.left + 1, lastLabelCol);
+  info.col = info.labelCol + 1;
+  info.shown = ShownFrom(d, info.labelCol, len);
+}
+
+// Where every body line goes, and the hot spots of the body controls, in line order. Every
+// control's cells lie inside the box; texts are cut at its right border.
 void PlaceBody(const TextArray& markup, DialogLayout& d) {
+  const std::vector<bool> leftOut = TextsLeftOut(markup, d);
   int k = 1;
   for (int i = d.buttons + 1; i <= d.lastLine; ++i) {
     DialogLineInfo& info = d.lines[static_cast<std::size_t>(i)];
@@ -218,13 +272,14 @@ void PlaceBody(const TextArray& markup, DialogLayout& d) {
         info.labelCol = d.left + 3;
         info.row = d.top + k;
         info.col = d.left + 4;
-        d.hotSpots.push_back({info.row, d.left + 4, info.row, d.left + 2 + std::max(len, 2), i});
+        info.shown = ShownFrom(d, info.labelCol, len);
+        d.hotSpots.push_back({info.row, d.left + 4, info.row,
+                              std::min(d.left + 2 + std::max(len, 2), d.right - 1), i});
         ++k;
         break;
       case LineKind::kField: {
-        info.labelCol = d.centre - d.allowance - 1 - info.width / 2;
+        PlaceField(markup, len, info, d);
         info.row = d.top + k + 2;
-        info.col = info.labelCol + 1;
         d.hotSpots.push_back(
             {info.row, info.col, info.row, info.col + std::max(info.width, 1) - 1, i});
         k += 4;
@@ -237,12 +292,15 @@ void PlaceBody(const TextArray& markup, DialogLayout& d) {
         info.labelCol = d.listLeft - 1;
         info.row = d.listTop;
         info.col = d.listLeft;
+        info.shown = ShownFrom(d, info.labelCol, len);
         d.hotSpots.push_back(
             {d.listTop, d.listLeft, d.bottom - 4, d.listLeft + d.listWidth - 1, i});
         break;
       default:
+        if (leftOut[static_cast<std::size_t>(i)]) break;  // row 0: not shown
         info.row = d.top + k;
-        info.col = d.centre - len / 2 - d.allowance;
+        info.col = std::max(d.centre - len / 2 - d.allowance, d.left + 1);
+        info.shown = ShownFrom(d, info.col, len);
         ++k;
         break;
     }

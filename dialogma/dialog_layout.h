@@ -30,6 +30,9 @@ struct DialogLineInfo {
   int row = 0;
   int col = 0;
   int labelCol = 0;  // check boxes, options and fields: where the line's own text starts
+  // Texts and the labels of controls: how many of the line's characters are drawn (those that
+  // fit inside the box). A text line the box has no row for has row 0 and shows nothing.
+  int shown = 0;
 };
 
 // What decides where a box goes, besides its markup.
@@ -85,7 +88,11 @@ int CountButtons(const TextArray& markup);
 // Reads the markup and lays the box out. The markup is rewritten in place (control prefixes
 // removed, one-blank lines emptied); input-field values are cut or padded to their width
 // (values must have at least markup.size() elements). The box always fits on the screen with its
-// shadow: one that would not is moved, and one larger than the screen is made smaller.
+// shadow: one that would not is moved, and one larger than the screen is made smaller. Every
+// control then still lies inside the box: texts too long for it are cut, text lines it has no
+// rows for are left out (the last ones first), a list is made narrower. Markup whose controls
+// cannot fit even so (buttons wider than the screen, more controls than rows) is a programming
+// error: std::logic_error is thrown before anything is drawn.
 DialogLayout LayOutDialog(TextArray& markup, TextArray& values, const TextArray& items,
                           const Placement& place);
 

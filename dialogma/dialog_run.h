@@ -39,6 +39,8 @@ class DialogRun {
 
   // Drawing helpers: every one keeps to the screen.
   void PutText(int row, int col, std::string_view text, int attr);
+  // The part of a body line's text drawn inside the box.
+  std::string_view Shown(int line) const;
   void PaintCells(int row, int c1, int c2, int attr);
   void PaintBrackets(int button, int attr);
   void PaintInside(int button, int attr);

@@ -107,6 +107,11 @@ void DialogRun::PutText(int row, int col, std::string_view text, int attr) {
   con_.screen().WriteTextAt(text, row, col, attr);
 }
 
+std::string_view DialogRun::Shown(int line) const {
+  const std::string& text = markup_[static_cast<std::size_t>(line)];
+  return std::string_view(text).substr(0, static_cast<std::size_t>(d_.Line(line).shown));
+}
+
 void DialogRun::PaintCells(int row, int c1, int c2, int attr) {
   c1 = std::max(c1, 1);
   c2 = std::min(c2, console::kColumns);
@@ -198,7 +203,7 @@ void DialogRun::DrawControls() {
   console::Screen& s = con_.screen();
   for (int i = d_.buttons + 1; i <= d_.lastLine; ++i) {
     const DialogLineInfo& info = d_.Line(i);
-    const std::string& text = markup_[static_cast<std::size_t>(i)];
+    const std::string_view text = Shown(i);
     switch (info.kind) {
       case LineKind::kCheckBox:
       case LineKind::kOption:
@@ -232,7 +237,7 @@ void DialogRun::DrawValues() {
     std::string& value = Value(i);
     switch (info.kind) {
       case LineKind::kText:
-        PutText(info.row, info.col, markup_[static_cast<std::size_t>(i)], d_.attr);
+        PutText(info.row, info.col, Shown(i), d_.attr);
         break;
       case LineKind::kOption:
         if (console::FirstCode(value) == kBullet) {

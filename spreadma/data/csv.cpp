@@ -742,13 +742,7 @@ CsvReadResult ReadStudiesCsvFile(const std::string& path, CsvStudySink& sink) {
     return result;
   }
   const std::string name = console::ResolveFileName(path);
-  Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info {};
-  if (file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    result.error = kErrorAccessDenied;
-    result.message = console::DosErrorText(kErrorAccessDenied);
-    return result;
-  }
+  Descriptor file(console::OpenRegularFileForReading(name));
   if (file.fd < 0) {
     const FileResult failure = ErrnoFailure(errno, name);
     result.error = failure.error;

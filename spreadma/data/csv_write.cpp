@@ -1,12 +1,5 @@
 // Writing the CSV file of a table's studies (an export).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <filesystem>
 
 #include "console/dos_files.h"
 #include "spreadma/data/csv.h"
@@ -71,88 +64,11 @@ bool RowHoldsSomething(const ValueRow& values, const OriginRow& origins) {
   return false;
 }
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int Close() {
-    const int rc = ::close(fd);
-    fd = -1;
-    return rc == 0 ? 0 : errno;
-  }
-};
-
-FileResult ErrnoFailure(int err, const std::string& path) {
-  int number = console::DosErrorFromErrno(err);
-  if (err == ENOENT) {
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) number = kErrorPathNotFound;
-  }
-  return {number, console::DosErrorText(number)};
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Creates, exclusively, a temporary file beside target; its name goes to name.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(stamp % 1000000) +
-           "-" + std::to_string(attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Writes bytes to path through a temporary file that is flushed and renamed over path.
+// Writes bytes to path as every whole file is written (console::WriteFileSafely).
 FileResult WriteFileSafely(const std::string& path, std::string_view bytes) {
   if (path.empty()) return {kErrorBadFileName, console::DosErrorText(kErrorBadFileName)};
-  const std::string target = console::ResolveFileName(path);
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) {
-    return {kErrorAccessDenied, console::DosErrorText(kErrorAccessDenied)};
-  }
-  if (exists && ::access(target.c_str(), W_OK) != 0) return ErrnoFailure(errno, target);
-  std::string temporary;
-  Descriptor file(CreateTemporary(target, exists ? 0600 : 0666, temporary));
-  if (file.fd < 0) return ErrnoFailure(errno, target);
-  int err = WriteAll(file.fd, bytes);
-  if (err == 0 && exists && ::fchmod(file.fd, existing.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && ::fsync(file.fd) != 0) err = errno;
-  const int close_err = file.Close();
-  if (err == 0) err = close_err;
-  if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temporary.c_str());
-    return ErrnoFailure(err, target);
-  }
-  std::filesystem::path dir = std::filesystem::path(target).parent_path();
-  if (dir.empty()) dir = ".";
-  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
+  const int error = console::WriteFileSafely(path, bytes);
+  if (error != 0) return {error, console::WriteErrorMessage(path, error)};
   return {};
 }
 

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -100,12 +99,7 @@ class MemorySource : public ByteSource {
 class DescriptorSource : public ByteSource {
  public:
   explicit DescriptorSource(int fd) : fd_(fd) {}
-  long Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-    }
-  }
+  long Read(char* buffer, std::size_t size) override { return console::ReadAll(fd_, buffer, size); }
 
  private:
   int fd_;
@@ -392,12 +386,6 @@ struct Descriptor {
   ~Descriptor() {
     if (fd >= 0) ::close(fd);
   }
-  // Closes now and reports the close's own failure as an errno value (0 when it succeeded).
-  int Close() {
-    const int rc = ::close(fd);
-    fd = -1;
-    return rc == 0 ? 0 : errno;
-  }
 };
 
 FileResult Failure(int number) {
@@ -419,43 +407,6 @@ FileResult ErrnoFailure(int err, const std::string& path) {
   return Failure(ErrnoToFileError(err, path));
 }
 
-// Writes all bytes, retrying short writes; returns 0 or the errno value of the failure.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Creates and opens, exclusively, a temporary file beside target whose name is set in name.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(stamp % 1000000) +
-           "-" + std::to_string(attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Flushes the directory that holds path, so that a rename in it is on disk too.
-void SyncDirectory(const std::string& path) {
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 std::string TableFileText(const TableData& data) {
@@ -475,7 +426,7 @@ FileResult ParseTableFile(std::string_view bytes, TableData& out) {
 FileResult LoadTableFile(const std::string& path, TableData& out) {
   if (path.empty()) return Failure(kErrorBadFileName);
   const std::string name = console::ResolveFileName(path);
-  Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  Descriptor file(console::OpenRegularFileForReading(name));
   if (file.fd < 0) return ErrnoFailure(errno, name);
   DescriptorSource source(file.fd);
   return ReadTable(source, out);
@@ -490,31 +441,10 @@ FileResult LoadTable(TableModel& model, const std::string& path) {
 
 FileResult SaveTableFile(const TableData& data, const std::string& path) {
   if (path.empty()) return Failure(kErrorBadFileName);
-  const std::string target = console::ResolveFileName(path);
-  struct stat existing {};
-  const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return Failure(kErrorAccessDenied);
-  // A plain overwrite of a write-protected file would fail; the rename must not get round it.
-  if (exists && ::access(target.c_str(), W_OK) != 0) return ErrnoFailure(errno, target);
-  std::string temporary;
-  // A new file gets the usual permissions (the umask applies); a replaced one keeps its own.
-  Descriptor file(CreateTemporary(target, exists ? 0600 : 0666, temporary));
-  if (file.fd < 0) return ErrnoFailure(errno, target);
-  int err = 0;
-  WriteTableText(data, std::size_t{1} << 16, [&](std::string_view piece) {
-    err = WriteAll(file.fd, piece);
-    return err == 0;
+  const int error = console::WriteFileSafely(path, [&](const console::ByteSink& sink) {
+    WriteTableText(data, std::size_t{1} << 16, sink);
   });
-  if (err == 0 && exists && ::fchmod(file.fd, existing.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && ::fsync(file.fd) != 0) err = errno;
-  const int close_err = file.Close();
-  if (err == 0) err = close_err;
-  if (err == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temporary.c_str());
-    return ErrnoFailure(err, target);
-  }
-  SyncDirectory(target);
+  if (error != 0) return {error, console::WriteErrorMessage(path, error)};
   return {};
 }
 

@@ -50,9 +50,10 @@ FileResult LoadTableFile(const std::string& path, TableData& out);
 // Loads the file into the model; the model's tables are replaced only when the load succeeds.
 FileResult LoadTable(TableModel& model, const std::string& path);
 
-// Writes the tables to path safely: a temporary file in the same directory, flushed to disk,
-// then renamed over path (which keeps the existing file's permissions). On failure path is
-// untouched, the temporary file is removed and the error's number and text are returned.
+// Writes the tables to path safely (console::WriteFileSafely: a temporary file in the same
+// directory flushed to disk and renamed over path, or a write in place where a rename would lose
+// the file's other names or owner). On failure path keeps its old contents and the error's
+// number and text are returned.
 FileResult SaveTableFile(const TableData& data, const std::string& path);
 
 }  // namespace spreadma

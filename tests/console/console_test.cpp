@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "common/headless_console.h"
+
+using test_common::HeadlessConsole;
 
 using console::Event;
 using console::ExtendedKey;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "common/headless_console.h"
+
+using test_common::HeadlessConsole;
 
 using console::EditField;
 using console::EditLine;

@@ -4,7 +4,9 @@
 
 #include <exception>
 
-#include "fixture.h"
+#include "common/headless_console.h"
+
+using test_common::HeadlessConsole;
 
 namespace {
 

@@ -3,16 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
-#include "console/console.h"
-#include "console/cp437.h"
-#include "console/headless.h"
+#include "common/headless_console.h"
+#include "common/temp_dir.h"
 #include "console/scheme.h"
 #include "dialogma/dialog.h"
 
@@ -32,30 +28,9 @@ inline std::ostream& operator<<(std::ostream& os, const Box& b) {
 }
 
 // A fresh directory that is the current directory while it lives.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ostrelan-dialogs-XXXXXX";
-    path_ = mkdtemp(pattern);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~TempDir() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void Touch(const std::string& name) const { std::ofstream(path_ / name) << "1\r\n"; }
+using TempDir = test_common::TempCwd;
 
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
-
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test, public test_common::HeadlessConsole {
  public:
   void SetUp() override {
     con.MouseInit();
@@ -64,14 +39,6 @@ class DialogTest : public ::testing::Test {
   void UseScheme(int displayKind) {
     con.scheme() = console::ColorScheme::ForDisplayKind(displayKind);
   }
-
-  console::Screen& screen() { return con.screen(); }
-  // Characters of row r, columns c1..c2, as UTF-8.
-  std::string Text(int r, int c1, int c2) {
-    return console::Utf8FromCp437(screen().Text(r, c1, c2));
-  }
-  int Ch(int r, int c) { return screen().At(r, c).ch; }
-  int Attr(int r, int c) { return screen().At(r, c).attr; }
 
   // Runs fn until it returns (false) or until the script is used up while the dialog waits
   // (true): the dialog is then still on the screen to be looked at.
@@ -110,23 +77,7 @@ class DialogTest : public ::testing::Test {
     return below && beside && notBefore;
   }
 
-  // The column of the first cell of row r that starts the text (UTF-8), or 0.
-  int FindOnRow(int r, const std::string& utf8) {
-    const std::string row = screen().RowText(r);
-    const auto at = row.find(console::Cp437(utf8));
-    return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
-  }
-  // The row holding the text between columns 1 and 80, or 0.
-  int FindRow(const std::string& utf8) {
-    for (int r = 1; r <= console::kRows; ++r)
-      if (FindOnRow(r, utf8) != 0) return r;
-    return 0;
-  }
-
-  console::TestClock clock;
-  console::HeadlessBackend be{clock};
-  console::MemoryPrinter printer;
-  console::Console con{be, clock, printer};
+  console::HeadlessBackend& be = input;
 };
 
 }  // namespace dialog_test

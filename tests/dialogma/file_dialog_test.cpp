@@ -49,7 +49,7 @@ class FileDialogs : public DialogTest {
     for (int i = 1; i <= n; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "%s%0*d.ol", prefix, width, i);
-      dir.Touch(name);
+      dir.Write(name, "1\r\n");
     }
   }
   // A double click closes the dialog on its second press; the release comes after.
@@ -63,7 +63,7 @@ class FileDialogs : public DialogTest {
 };
 
 TEST_F(FileDialogs, OfferedExtensionAloneIsAFaultyName) {
-  dir.Touch("data.ol");
+  dir.Write("data.ol", "1\r\n");
   be.Key("\r");
   ShowOpen("FOpen");
   EXPECT_EQ(be.Bells(), 1);
@@ -171,14 +171,14 @@ TEST_F(FileDialogs, EmptyListMakesTheBoxNarrower) {
     EXPECT_EQ(Ch(c.box.top + 3, listLeft + 28), 0xBF);
     EXPECT_EQ(screen().BoundsViolations(), 0u);
   }
-  dir.Touch("data.ol");
+  dir.Write("data.ol", "1\r\n");
   UseScheme(dialog_test::kColour);
   ShowOpen("FOpen");
   EXPECT_EQ(FindBox(), (Box{5, 4, 20, 78}));
 }
 
 TEST_F(FileDialogs, DoubleClickOnAnItemGives101) {
-  for (const char* n : {"c.ol", "a.ol", "b.ol", "notes.txt"}) dir.Touch(n);
+  for (const char* n : {"c.ol", "a.ol", "b.ol", "notes.txt"}) dir.Write(n, "1\r\n");
   DoubleClick(kListRow + 1, kListCol + 3);
   TextArray lines;
   EXPECT_EQ(Show("FOpen", lines), 101);
@@ -235,7 +235,7 @@ TEST_F(FileDialogs, ALongLocationKeepsItsEndBehindDots) {
   const std::string where = "C:" + std::filesystem::current_path().string();
   ASSERT_GT(where.size(), 25u);
   const std::string shown = "..." + where.substr(where.size() - 22);
-  dir.Touch("notes.txt");
+  dir.Write("notes.txt", "1\r\n");
   be.Key("\r");
   TextArray lines;
   EXPECT_EQ(Show("TOpen", lines), 1);
@@ -247,7 +247,7 @@ TEST_F(FileDialogs, ALongLocationKeepsItsEndBehindDots) {
 
 TEST_F(FileDialogs, LongAndOddNamesStillWork) {
   for (const char* n : {"averyveryverylongname.ol", "odd\x01name.ol", "with blank.ol"})
-    dir.Touch(n);
+    dir.Write(n, "1\r\n");
   ShowOpen("FOpen");
   EXPECT_EQ(FindBox(), (Box{5, 4, 20, 78}));
   EXPECT_EQ(Text(kListRow, kListCol, kListCol + 11), "averyveryve»");
@@ -294,7 +294,7 @@ TEST_F(FileDialogs, VanishedDirectoryGivesABlankItemAndTheDriveAlone) {
 TEST_F(FileDialogs, UnreadableDirectoryGivesABlankItem) {
   const std::filesystem::path locked = dir.path() / "locked";
   std::filesystem::create_directory(locked);
-  dir.Touch("locked/x.ol");
+  dir.Write("locked/x.ol", "1\r\n");
   chmod(dir.path().c_str(), 0755);
   chmod(locked.c_str(), 0311);  // may be entered, not read
   const pid_t pid = fork();

@@ -38,7 +38,7 @@ class CatalogueLayout : public DialogTest {
 
 TEST_F(CatalogueLayout, BoxesHaveTheirSizeAndPlaceInBothSchemes) {
   dialog_test::TempDir dir;
-  dir.Touch("data.ol");  // the file dialogs list 12-character names
+  dir.Write("data.ol", "1\r\n");  // the file dialogs list 12-character names
   const CatalogueBox cases[] = {
       {"PairedBox", "t - Test", 7, {1, 26, 7, 55}, {1, 36, 7, 65}},
       {"MeanBox", "UnPaired t-Test", 11, {1, 26, 23, 55}, {1, 36, 23, 65}},

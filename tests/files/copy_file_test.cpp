@@ -6,15 +6,15 @@
 
 #include <string>
 
+#include "common/temp_dir.h"
 #include "console/dos_files.h"
-#include "temp_dir.h"
 
 namespace {
 
 using console::DosFiles;
-using files_test::ReadFile;
-using files_test::TempDir;
-using files_test::WriteFile;
+using test_common::ReadFile;
+using TempDir = test_common::TempCwd;
+using test_common::WriteFile;
 
 std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
@@ -82,7 +82,7 @@ TEST(CopyFile, PermissionRefusalsWithoutRoot) {
   std::filesystem::create_directory("closed");
   chmod("closed", 0755);
   auto copyTo = [](const char* destination) {
-    return files_test::RunUnprivileged([destination] {
+    return test_common::RunUnprivileged([destination] {
       DosFiles dos;
       std::string buffer(1024, ' ');
       return dos.CopyFile("src.ol", destination, buffer) == 2 ? dos.DosErrorNumber() : 200;
@@ -108,7 +108,7 @@ TEST(CopyFile, CopyCutShortIsDeleted) {
   TempDir dir;
   WriteFile("src.ol", std::string(5000, 'x'));
   // A file size limit stands in for a disk that fills up during the copy.
-  int error = files_test::RunInChild(
+  int error = test_common::RunInChild(
       [] {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit = {2000, 2000};

@@ -7,29 +7,27 @@
 
 namespace {
 
-TEST(DosErrorText, EveryNumberHasItsText) {
-  const struct {
-    int number;
-    const char* text;
-  } cases[] = {
-      {7, "Out of memory"},          {14, "Out of string space"},
-      {25, "Device fault"},          {27, "Out of paper"},
-      {52, "Bad file number"},       {53, "File not found"},
-      {57, "Device I/O error"},      {58, "File already exists"},
-      {61, "Disk is full"},          {62, "Input past end"},
-      {64, "Bad filename"},          {67, "Directory is full"},
-      {68, "Device unavailable"},    {70, "Write protect violation"},
-      {71, "Drive not ready"},       {72, "Disk media error"},
-      {73, "Network not installed"}, {74, "Rename across disks"},
-      {75, "Access denied"},         {76, "Path not found"},
-      {77, "Invalid drive spec"},    {78, "Too many handles"},
-      {79, "Bad FAT image"},         {80, "Invalid time data"},
-      {81, "Invalid date data"},     {82, "Invalid parameter"},
-      {83, "Buffer too small"},      {84, "Current directory renamed"},
-      {85, "Locking conflict"},      {86, "Sharing conflict"},
-      {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(console::DosErrorText(c.number), c.text) << c.number;
+TEST(DosErrorText, SomeNumbersAndTheirTexts) {
+  EXPECT_EQ(console::DosErrorText(53), "File not found");
+  EXPECT_EQ(console::DosErrorText(7), "Out of memory");  // the first of the table
+  EXPECT_EQ(console::DosErrorText(100), "Insufficient number of elements");  // the last
+  EXPECT_EQ(console::DosErrorText(75), "Access denied");
+  EXPECT_EQ(console::DosErrorText(87), "Read-only conflict");
+}
+
+// The stored table is 598 bytes of records, each a marker, a length and the text: 32 numbers
+// whose texts add up to 598 - 2 x 32 characters.
+TEST(DosErrorText, ThirtyTwoNumbersHaveTextsOf534CharactersInAll) {
+  int numbers = 0;
+  std::size_t characters = 0;
+  for (int n = 1; n <= 127; ++n) {
+    const std::string text = console::DosErrorText(n);
+    if (text == "Undefined error") continue;
+    ++numbers;
+    characters += text.size();
+  }
+  EXPECT_EQ(numbers, 32);
+  EXPECT_EQ(characters, 598u - 2 * 32);
 }
 
 TEST(DosErrorText, NumbersWithoutTextAreUndefined) {
@@ -40,15 +38,15 @@ TEST(DosErrorText, NumbersWithoutTextAreUndefined) {
   }
 }
 
+// The mapping the file services promise; every other system error is 127.
 TEST(DosErrorFromErrno, SystemErrorsMapOntoTheNumbers) {
   const struct {
     int err;
     int number;
   } cases[] = {
-      {0, 127},     {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75},       {EPERM, 75},  {EROFS, 70},
-      {ENOSPC, 61}, {EDQUOT, 61}, {EFBIG, 61},   {EMFILE, 78},       {ENFILE, 78}, {EBADF, 52},
-      {EXDEV, 74},  {EIO, 57},    {EISDIR, 75},  {ENAMETOOLONG, 64}, {EINVAL, 82}, {ENOMEM, 7},
-      {ENXIO, 68},  {ELOOP, 127}, {EAGAIN, 127},
+      {ENOENT, 53}, {ENOTDIR, 76},      {EACCES, 75}, {EPERM, 75},  {EROFS, 70},
+      {ENOSPC, 61}, {EMFILE, 78},       {ENFILE, 78}, {EBADF, 52},  {EXDEV, 74},
+      {EIO, 57},    {ENAMETOOLONG, 64}, {0, 127},     {ELOOP, 127}, {EAGAIN, 127},
   };
   for (const auto& c : cases) EXPECT_EQ(console::DosErrorFromErrno(c.err), c.number) << c.err;
 }

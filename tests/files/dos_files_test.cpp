@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace {
 
 using console::DosFiles;
-using files_test::ReadFile;
-using files_test::TempDir;
-using files_test::WriteFile;
+using test_common::ReadFile;
+using TempDir = test_common::TempCwd;
+using test_common::WriteFile;
 
 class DosFilesTest : public ::testing::Test {
  protected:
@@ -107,36 +107,36 @@ TEST_F(DosFilesTest, LongNamesAreListedWhole) {
 
 TEST_F(DosFilesTest, DriveAndDirectory) {
   EXPECT_EQ(dos_.CurrentDrive(), 'C');
-  EXPECT_EQ(dos_.CurrentDirectory(""), dir_.path());
-  EXPECT_EQ(dos_.CurrentDirectory("c"), dir_.path());
+  EXPECT_EQ(dos_.CurrentDirectory(""), dir_.str());
+  EXPECT_EQ(dos_.CurrentDirectory("c"), dir_.str());
   EXPECT_EQ(dos_.DosErrorNumber(), 0);
   EXPECT_EQ(dos_.CurrentDirectory("D"), "");
   EXPECT_EQ(dos_.DosErrorNumber(), 77);
   std::filesystem::current_path("/");
   EXPECT_EQ(dos_.CurrentDirectory("C"), "/");
-  std::filesystem::current_path(dir_.path());
+  std::filesystem::current_path(dir_.str());
   EXPECT_GE(dos_.DosVersion(), 300);
 }
 
 TEST_F(DosFilesTest, CurrentDirectoryThatWasRemovedFails) {
   std::filesystem::create_directory("gone");
   std::filesystem::current_path("gone");
-  std::filesystem::remove(dir_.path() + "/gone");
+  std::filesystem::remove(dir_.str() + "/gone");
   EXPECT_EQ(dos_.CurrentDirectory(""), "");
   EXPECT_EQ(dos_.DosErrorNumber(), 76);
-  std::filesystem::current_path(dir_.path());
+  std::filesystem::current_path(dir_.str());
 }
 
 TEST_F(DosFilesTest, UnreadableDirectoryIsAccessDenied) {
   std::filesystem::create_directory("locked");
   WriteFile("locked/x.ol", "");
   chmod("locked", 0);
-  int counted = files_test::RunUnprivileged([] {
+  int counted = test_common::RunUnprivileged([] {
     DosFiles dos;
     return dos.CountFiles("locked/*.OL") == 0 ? dos.DosErrorNumber() : 200;
   });
   EXPECT_EQ(counted, 75);
-  int exists = files_test::RunUnprivileged([] {
+  int exists = test_common::RunUnprivileged([] {
     DosFiles dos;
     return dos.FileExists("locked/x.ol") == 0 ? dos.DosErrorNumber() : 200;
   });

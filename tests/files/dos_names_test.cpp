@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/temp_dir.h"
 #include "console/dos_files.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST(DosNameMatches, WildcardsWorkPerNameAndExtension) {
 }
 
 TEST(ResolveFileName, FindsNamesWithoutRegardToCase) {
-  files_test::TempDir dir;
+  test_common::TempCwd dir;
   std::filesystem::create_directory("Sub");
-  files_test::WriteFile("Sub/Notes.txt", "x");
-  files_test::WriteFile("exact.TXT", "x");
-  files_test::WriteFile("EXACT.txt", "x");
+  test_common::WriteFile("Sub/Notes.txt", "x");
+  test_common::WriteFile("exact.TXT", "x");
+  test_common::WriteFile("EXACT.txt", "x");
   const struct {
     std::string typed;
     std::string found;
@@ -61,7 +61,7 @@ TEST(ResolveFileName, FindsNamesWithoutRegardToCase) {
       {"Exact.Txt", "EXACT.txt"},              // several spellings: the first in byte order
       {"SUB/MISSING.TXT", "Sub/MISSING.TXT"},  // the part found is still resolved
       {"NODIR/NOTES.TXT", "NODIR/NOTES.TXT"},
-      {dir.path() + "/SUB/NOTES.TXT", dir.path() + "/Sub/Notes.txt"},
+      {dir.str() + "/SUB/NOTES.TXT", dir.str() + "/Sub/Notes.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(console::ResolveFileName(c.typed), c.found) << c.typed;
 }

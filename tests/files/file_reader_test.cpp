@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "console/dos_files.h"
-#include "temp_dir.h"
 
 namespace {
 
 using console::DosFiles;
-using files_test::TempDir;
-using files_test::WriteFile;
+using TempDir = test_common::TempCwd;
+using test_common::WriteFile;
 
 struct Read {
   std::string line;
@@ -134,7 +134,7 @@ TEST(FileReader, ReadOnlyFilesOpen) {
   TempDir dir;
   WriteFile("ro.txt", "x\r\n");
   chmod("ro.txt", 0444);
-  int error = files_test::RunUnprivileged([] {
+  int error = test_common::RunUnprivileged([] {
     DosFiles dos;
     return dos.FileOpen("ro.txt") >= 5 ? dos.DosErrorNumber() : 200;
   });

@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "temp_dir.h"
+#include "common/temp_dir.h"
 
 namespace {
 
 using console::ChoosePrinterDestination;
 using console::PrinterDestination;
-using files_test::ReadFile;
-using files_test::TempDir;
+using test_common::ReadFile;
+using TempDir = test_common::TempCwd;
 
 TEST(PrinterDestination, FileGetsEachPrintOutAppended) {
   TempDir dir;
-  files_test::WriteFile("out.prn", "earlier\n");
+  test_common::WriteFile("out.prn", "earlier\n");
   PrinterDestination printer("out.prn");
   EXPECT_TRUE(printer.Write("one "));
   EXPECT_TRUE(printer.Write("job\r\n"));

@@ -1,14 +1,12 @@
-// Helpers for the help tests: help files written from plain lines, and a temporary directory.
+// Helpers for the help tests: help files written from plain lines; the temporary directory and
+// file helpers of the common fixtures.
 #pragma once
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "dialogma/help_file.h"
 
 namespace help_test {
@@ -47,36 +45,8 @@ inline std::optional<dialogma::HelpTopicLines> Read(const std::string& file,
   return dialogma::ReadHelpTopic(in, topic);
 }
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ostrelan-help-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path Sub(const std::string& name) const {
-    std::filesystem::create_directories(path_ / name);
-    return path_ / name;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_common::ReadFile;
+using test_common::TempDir;
+using test_common::WriteFile;
 
 }  // namespace help_test

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <bit>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "allocation_probe.h"
+#include "common/temp_dir.h"
 #include "spreadma/data/number_text.h"
 
 namespace spreadma {
@@ -22,36 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ostrelan-table-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename());
-    return names;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_common::ReadFile;
+using test_common::TempDir;
+using test_common::WriteFile;
 
 const std::string kBlankLine = "-3.402823E+38 \r\n";
 const std::string kZeroLine = " 0 \r\n";
@@ -92,7 +65,7 @@ TEST(TableFile, FreshTableAndWorkedExampleByteForByte) {
   TempDir dir;
   const std::string path = dir.File("STUDY.OL");
   ASSERT_TRUE(SaveTableFile(data, path).ok());
-  EXPECT_EQ(ReadBytes(path), text);
+  EXPECT_EQ(ReadFile(path), text);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"STUDY.OL"});  // no temporary file left
 }
 
@@ -297,7 +270,7 @@ TEST(TableFile, LoadingHugeFilesNeedsLittleMemory) {
   };
   for (const auto& c : cases) {
     const std::string path = dir.File("huge.ol");
-    WriteBytes(path, c.bytes);
+    WriteFile(path, c.bytes);
     TableModel model(20);
     allocation_probe::ResetPeak();
     const std::size_t before = allocation_probe::Held();
@@ -309,9 +282,26 @@ TEST(TableFile, LoadingHugeFilesNeedsLittleMemory) {
   }
 }
 
+// A FIFO named as the data file would block a plain open until a writer came: such names, a
+// directory and a device are refused at once with the access error.
+TEST(TableFile, LoadRefusesWhatIsNotARegularFileWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.ol").c_str(), 0600), 0);
+  fs::create_directory(dir.File("folder.ol"));
+  for (const std::string& path :
+       {dir.File("pipe.ol"), dir.File("folder.ol"), std::string("/dev/zero")}) {
+    TableData data = TableData::Fresh(20);
+    data.values[1][kT] = 2.0f;
+    const FileResult result = LoadTableFile(path, data);
+    EXPECT_EQ(result.error, 75) << path;
+    EXPECT_EQ(data.MaxRows(), 20) << path;
+    EXPECT_EQ(data.values[1][kT], 2.0f) << path;
+  }
+}
+
 TEST(TableFile, LoadFindsTheNameWithoutRegardToCase) {
   TempDir dir;
-  WriteBytes(dir.File("study.ol"), SmallFile(16, 8, 16, 8));
+  WriteFile(dir.File("study.ol"), SmallFile(16, 8, 16, 8));
   TableData data;
   ASSERT_TRUE(LoadTableFile(dir.File("STUDY.OL"), data).ok());
   EXPECT_EQ(data.MaxRows(), 16);
@@ -335,11 +325,11 @@ TEST(TableFile, LoadFindsTheNameWithoutRegardToCase) {
 TEST(TableFile, SaveReplacesTheFileAndKeepsItsPermissions) {
   TempDir dir;
   const std::string path = dir.File("b.ol");
-  WriteBytes(path, "old contents");
+  WriteFile(path, "old contents");
   ::chmod(path.c_str(), 0640);
   TableData data = TableData::Fresh(15);
   ASSERT_TRUE(SaveTableFile(data, dir.File("B.OL")).ok());  // the existing file, in any case
-  EXPECT_EQ(ReadBytes(path), TableFileText(data));
+  EXPECT_EQ(ReadFile(path), TableFileText(data));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -356,7 +346,7 @@ TEST(TableFile, FailedSavesReportTheErrorAndLeaveNoTrace) {
   fs::create_directory(dir.File("sub"));
   const FileResult onto_dir = SaveTableFile(data, dir.File("sub"));
   EXPECT_EQ(onto_dir.error, 75);
-  EXPECT_EQ(onto_dir.message, "Access denied");
+  EXPECT_EQ(onto_dir.message, "Access denied (a directory)");
   EXPECT_TRUE(fs::is_directory(dir.File("sub")));
 
   EXPECT_EQ(SaveTableFile(data, "").error, 64);
@@ -368,23 +358,18 @@ TEST(TableFile, WriteProtectedFileOrDirectoryIsNotReplaced) {
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   const std::string path = dir.File("ro.ol");
-  WriteBytes(path, "keep me");
+  WriteFile(path, "keep me");
   ::chmod(path.c_str(), 0444);
   fs::create_directory(dir.File("locked"));
   ::chmod(dir.File("locked").c_str(), 0555);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+  const int result = test_common::RunUnprivileged([&] {
     const TableData data = TableData::Fresh(15);
     const int a = SaveTableFile(data, path).error;
     const int b = SaveTableFile(data, dir.File("locked/new.ol")).error;
-    ::_exit(a == 75 && b == 75 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadBytes(path), "keep me");
+    return a == 75 && b == 75 ? 0 : 1;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(path), "keep me");
   EXPECT_TRUE(fs::is_empty(dir.File("locked")));
 }
 

@@ -2,6 +2,7 @@
 #include "spreadma/stats/csv_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "spreadma/data/csv.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/stats/convert_row.h"
@@ -182,6 +184,14 @@ TEST(CsvImport, UnusableFilesLeaveTheTableAlone) {
   EXPECT_EQ(stats::ImportStudiesCsv(rows, data).message,
             "more than 32,767 studies: a table holds at most 32,767 rows");
   EXPECT_EQ(stats::ImportStudiesCsvFile("/no/such/file.csv", data).message, "Path not found");
+  // Not a regular file: refused at once (a FIFO is never waited on), the table unchanged.
+  test_common::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.File("pipe.csv").c_str(), 0600), 0);
+  for (const std::string& path : {dir.File("pipe.csv"), dir.str(), std::string("/dev/zero")}) {
+    const auto r = stats::ImportStudiesCsvFile(path, data);
+    EXPECT_EQ(r.message, "Access denied") << path;
+    EXPECT_EQ(data.values[3][kT], 7) << path;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

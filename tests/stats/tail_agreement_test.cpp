@@ -1,5 +1,6 @@
 // The fast evaluation of the tail against the series that defines it, and both against a
-// reference outside the program (Boost.Math's Student's t), across 1 to 10^8 degrees of freedom.
+// reference outside the program (Boost.Math's Student's t), across 1 to 10^6 degrees of freedom
+// (10^7 and 10^8 are in slow/, labelled slow).
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/students_t.hpp>
@@ -11,68 +12,31 @@
 #include "spreadma/stats/probability.h"
 #include "spreadma/stats/t_search.h"
 #include "spreadma/stats/tail.h"
+#include "tail_reference.h"
 
 namespace {
 
 using stats::SearchT;
 using stats::TailForm;
-
-// The series summed in extended precision: tells where the double series is itself accurate.
-long double ExtendedSeriesTail(long double T, long double n) {
-  const long double theta = std::atan(T / std::sqrt(n));
-  const long double s = std::sin(theta), c = std::cos(theta);
-  const bool odd = std::fmod(n, 2.0L) == 1.0L;
-  long double S = odd ? theta : s;
-  long double term = odd ? s * c : s, a = odd ? 0 : -1, b = odd ? 1 : 0;
-  if (odd && n > 1) S += term;
-  for (long double k = odd ? (n - 3) / 2 : (n - 2) / 2; k > 0; --k) {
-    a += 2;
-    b += 2;
-    term = term * c * c * a / b;
-    S += term;
-  }
-  if (odd) S *= 1 - 0.36338023L;
-  return 1 - (S + 1) / 2;
-}
-
-// The exact upper tail from Boost, with the rounding that the series' odd-df factor adds.
-double ReferenceTail(double T, double n) {
-  const boost::math::students_t_distribution<double> dist(n);
-  const double exact = boost::math::cdf(boost::math::complement(dist, T));
-  if (std::fmod(n, 2.0) != 1.0) return exact;
-  const double scale = (1 - 0.36338023) * std::numbers::pi / 2;
-  return 0.5 * (1 - scale) + scale * exact;
-}
-
-double ReferenceQuantile(double pa, double n) {
-  const boost::math::students_t_distribution<double> dist(n);
-  return boost::math::quantile(boost::math::complement(dist, pa));
-}
-
-// Singles apart (0 when equal).
-long UlpsApart(float a, float b) {
-  auto key = [](float f) {
-    const auto i = std::bit_cast<std::int32_t>(f);
-    return i < 0 ? -static_cast<long>(i & 0x7FFFFFFF) : static_cast<long>(i);
-  };
-  return std::labs(key(a) - key(b));
-}
+using tail_reference::Compared;
+using tail_reference::CompareSearches;
+using tail_reference::ExtendedSeriesTail;
+using tail_reference::ReferenceQuantile;
+using tail_reference::ReferenceTail;
+using tail_reference::UlpsApart;
 
 const double kPs[] = {1e-6, 3e-6, 1e-5, 1e-4, 1e-3, 0.005, 0.01, 0.025,
                       0.05, 0.1,  0.2,  0.3,  0.4,  0.45,  0.49, 0.4999};
-const double kLargeDfPs[] = {1e-6, 1e-4, 0.01, 0.3};
 
-const double kDfs[] = {1,     2,     3,    4,       5,    6,       7,       9,    10,   15,
-                       20,    29,    30,   50,      99,   100,     101,     250,  499,  500,
-                       998,   999,   1000, 1001,    2499, 2500,    2501,    2502, 3000, 5001,
-                       10000, 33333, 1e5,  1e5 + 1, 1e6,  1e6 + 1, 1e7 + 1, 1e8};
+const double kDfs[] = {1,    2,    3,    4,     5,     6,    7,       9,    10,
+                       15,   20,   29,   30,    50,    99,   100,     101,  250,
+                       499,  500,  998,  999,   1000,  1001, 2499,    2500, 2501,
+                       2502, 3000, 5001, 10000, 33333, 1e5,  1e5 + 1, 1e6,  1e6 + 1};
 
 TEST(TailAgreement, FastTailMatchesTheSeriesToSinglePrecision) {
   int points = 0, equal = 0, one_apart = 0, series_inaccurate = 0;
   for (double n : kDfs) {
-    const bool large = n >= 1e7;
-    for (double p : large ? std::vector<double>(std::begin(kLargeDfPs), std::end(kLargeDfPs))
-                          : std::vector<double>(std::begin(kPs), std::end(kPs))) {
+    for (double p : kPs) {
       const float t = static_cast<float>(ReferenceQuantile(p, n));
       const double series = stats::SeriesUpperTail(t, n);
       const long double extended = ExtendedSeriesTail(t, n);
@@ -96,26 +60,6 @@ TEST(TailAgreement, FastTailMatchesTheSeriesToSinglePrecision) {
   EXPECT_LE(series_inaccurate * 10, points);
 }
 
-// One search of each kind and whether their results differ by at most one step.
-struct Compared {
-  bool same;
-  bool one_step;
-};
-
-// TFromP against the bisection that evaluates the series at every step.
-Compared CompareSearches(float pa, double n) {
-  stats::RecordingReporter reporter;
-  const float t = stats::TFromP(pa, static_cast<float>(n), reporter).value();
-  const int steps = reporter.Count("text:25,70:");
-  const stats::TSearchResult series = SearchT(pa, n, TailForm::kSeries, false, nullptr);
-  if (t == series.t && steps == series.steps) return {true, true};
-  auto accepted = [&](float at) {
-    const float ratio = static_cast<float>(stats::SeriesUpperTail(at, n)) / pa;
-    return ratio > 0.99995f && ratio < 1.00005f;
-  };
-  return {false, std::abs(steps - series.steps) <= 1 && accepted(t) && accepted(series.t)};
-}
-
 TEST(TailAgreement, SearchGivesTheSeriesBisectionResult) {
   const double dfs[] = {1, 2, 3, 5, 10, 30, 101, 998, 1000, 2501, 5000, 10001, 1e5, 1e6};
   int searches = 0, differ = 0;
@@ -130,14 +74,6 @@ TEST(TailAgreement, SearchGivesTheSeriesBisectionResult) {
   }
   std::printf("t search: %d searches, %d differ by one step\n", searches, differ);
   EXPECT_LE(differ * 20, searches);
-}
-
-// The slowest of the comparisons: the series runs 5 x 10^7 terms for every step.
-TEST(TailAgreement, SearchGivesTheSeriesBisectionResultAtHugeDf) {
-  for (double n : {1e7 + 1, 1e8}) {
-    const Compared c = CompareSearches(0.025f, n);
-    EXPECT_TRUE(c.same) << n;
-  }
 }
 
 // Sparing the steps whose outcome is known changes nothing: the same midpoints, steps and
@@ -174,7 +110,6 @@ TEST(TailAgreement, GuidedSearchEqualsThePlainBisection) {
 }
 
 TEST(TailAgreement, TailMatchesBoostStudentsT) {
-  int points = 0;
   for (double n : kDfs) {
     for (double p : kPs) {
       const float t = static_cast<float>(ReferenceQuantile(p, n));
@@ -185,10 +120,8 @@ TEST(TailAgreement, TailMatchesBoostStudentsT) {
       // longer; compare the fast tail there, which is exact.
       EXPECT_LE(UlpsApart(ours, reference), 1) << "df " << n << " p " << p;
       EXPECT_EQ(stats::TailProbability(-t, static_cast<float>(n), quiet).value(), -ours);
-      ++points;
     }
   }
-  EXPECT_EQ(points, std::size(kDfs) * std::size(kPs));
 }
 
 TEST(TailAgreement, TFromPMatchesBoostQuantile) {

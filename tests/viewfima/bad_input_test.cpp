@@ -44,9 +44,9 @@ TEST_F(ViewerTest, FilesThatCannotBeOpenedLeaveTheErrorAndTheScreen) {
 }
 
 TEST_F(ViewerTest, AFileWithoutPermissionGivesAccessDenied) {
-  files_test::WriteFile("secret.txt", "x\n");
+  test_common::WriteFile("secret.txt", "x\n");
   chmod("secret.txt", 0);
-  const int error = files_test::RunUnprivileged([this] {
+  const int error = test_common::RunUnprivileged([this] {
     View("secret.txt");
     return con.files().DosErrorNumber();
   });
@@ -54,7 +54,7 @@ TEST_F(ViewerTest, AFileWithoutPermissionGivesAccessDenied) {
 }
 
 TEST_F(ViewerTest, AFileThatShrinksWhileViewedShowsNothingBeyondItsEnd) {
-  files_test::WriteFile("shrink.txt", NumberedLines(3000));
+  test_common::WriteFile("shrink.txt", NumberedLines(3000));
   // Before the first key the file is cut to its first three lines.
   backend.Hook(1, [] { EXPECT_EQ(truncate("shrink.txt", 20), 0); });
   script.Ext(scan::kPgDn).Ext(scan::kDown).Ext(scan::kEnd).Ext(scan::kUp).Ext(scan::kHome);
@@ -63,7 +63,7 @@ TEST_F(ViewerTest, AFileThatShrinksWhileViewedShowsNothingBeyondItsEnd) {
   EXPECT_EQ(Line(3), "line 3");  // the 20 bytes end without a line end
   for (int i = 4; i <= rows; ++i) EXPECT_EQ(Line(i), "") << i;
 
-  files_test::WriteFile("shrink.txt", NumberedLines(3000));
+  test_common::WriteFile("shrink.txt", NumberedLines(3000));
   script.Ext(scan::kEnd);
   backend.Hook(2, [] { EXPECT_EQ(truncate("shrink.txt", 20), 0); });
   Search("line 2");
@@ -74,8 +74,8 @@ TEST_F(ViewerTest, AFileThatShrinksWhileViewedShowsNothingBeyondItsEnd) {
 }
 
 TEST_F(ViewerTest, AFileThatGrowsOrChangesWhileViewed) {
-  files_test::WriteFile("grow.txt", "old one\nold two\n");
-  backend.Hook(1, [] { files_test::WriteFile("grow.txt", "new one\nnew two\nnew three\n"); });
+  test_common::WriteFile("grow.txt", "old one\nold two\n");
+  backend.Hook(1, [] { test_common::WriteFile("grow.txt", "new one\nnew two\nnew three\n"); });
   script.Ext(scan::kDown).Ext(scan::kHome);
   ViewAndStop("grow.txt");
   EXPECT_EQ(Line(1), "new one");

@@ -22,21 +22,21 @@ std::string Sample() {
 }
 
 TEST_F(ViewerTest, GoldenWindowAfterScrolling) {
-  files_test::WriteFile("sample.txt", Sample());
+  test_common::WriteFile("sample.txt", Sample());
   script.Ext(scan::kDown).Ext(scan::kRight).Ext(scan::kRight);
   ViewAndStop("sample.txt");
   EXPECT_GOLDEN(con.screen(), "viewfima/window.golden");
 }
 
 TEST_F(ViewerTest, GoldenSearchBox) {
-  files_test::WriteFile("sample.txt", Sample());
+  test_common::WriteFile("sample.txt", Sample());
   script.Ext(scan::kF6).Type("caf");
   ViewAndStop("sample.txt");
   EXPECT_GOLDEN(con.screen(), "viewfima/search_box.golden");
 }
 
 TEST_F(ViewerTest, GoldenMatchAndNoMatch) {
-  files_test::WriteFile("sample.txt", Sample());
+  test_common::WriteFile("sample.txt", Sample());
   Search("line 3");
   ViewAndStop("sample.txt");
   EXPECT_GOLDEN(con.screen(), "viewfima/match.golden");

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "files/temp_dir.h"
+#include "common/temp_dir.h"
 #include "viewfima/line_index.h"
 
 namespace {
@@ -25,8 +25,8 @@ struct Scanned {
 };
 
 Scanned Scan(const std::string& bytes) {
-  files_test::TempDir dir;
-  files_test::WriteFile("f", bytes);
+  test_common::TempCwd dir;
+  test_common::WriteFile("f", bytes);
   const int fd = open("f", O_RDONLY);
   LineIndex index(fd);
   Scanned s;

@@ -17,7 +17,7 @@ namespace scan = console::scan;
 constexpr int kInverse = 7;  // 112 with foreground and background exchanged
 
 TEST_F(ViewerTest, SearchIgnoresCaseAndGoesOnInTheSameLineFirst) {
-  files_test::WriteFile("abc.txt", "first\nthe aBc and abc\nABC at the start\n");
+  test_common::WriteFile("abc.txt", "first\nthe aBc and abc\nABC at the start\n");
   Search("abc");
   ViewAndStop("abc.txt");
   EXPECT_EQ(attribute, 255);
@@ -43,7 +43,7 @@ TEST_F(ViewerTest, SearchIgnoresCaseAndGoesOnInTheSameLineFirst) {
 TEST_F(ViewerTest, SearchWrapsToTheFirstLineAndBringsTheMatchIntoView) {
   std::string text = NumberedLines(100);
   text.insert(text.find("line 5\n") + 6, " needle");
-  files_test::WriteFile("wrap.txt", text);
+  test_common::WriteFile("wrap.txt", text);
   script.Ext(scan::kEnd);
   Search("needle");
   ViewAndStop("wrap.txt");
@@ -52,7 +52,7 @@ TEST_F(ViewerTest, SearchWrapsToTheFirstLineAndBringsTheMatchIntoView) {
   EXPECT_EQ(Attr(2, 8), kInverse);
 
   // A match in the last line: the last full page.
-  files_test::WriteFile("last.txt", NumberedLines(100) + "needle\n");
+  test_common::WriteFile("last.txt", NumberedLines(100) + "needle\n");
   Search("needle");
   attribute = kAttr;
   ViewAndStop("last.txt");
@@ -64,14 +64,14 @@ TEST_F(ViewerTest, NoMatchSaysSoAndEveryFileEndsTheSearch) {
   // A one-line file and an empty one end a search that finds nothing too.
   for (const char* bytes : {"one line\n", "", "a\nb\nc"}) {
     SCOPED_TRACE(bytes);
-    files_test::WriteFile("none.txt", bytes);
+    test_common::WriteFile("none.txt", bytes);
     Search("zzz");
     ViewAndStop("none.txt");
     EXPECT_EQ(console::Utf8FromCp437(con.screen().Text(5, 32, 47)), "Match not found!");
     EXPECT_EQ(con.screen().At(4, 30).ch, 0xC9);  // the double frame
     EXPECT_EQ(con.screen().At(7, 40).attr, 8);   // its shadow
   }
-  files_test::WriteFile("none.txt", "one line\n");
+  test_common::WriteFile("none.txt", "one line\n");
   Search("zzz");
   script.Key(" ");
   ViewAndStop("none.txt");
@@ -81,7 +81,7 @@ TEST_F(ViewerTest, NoMatchSaysSoAndEveryFileEndsTheSearch) {
 }
 
 TEST_F(ViewerTest, EmptyBlankOrCancelledSearchTextsDoNothing) {
-  files_test::WriteFile("blank.txt", "a   b\n");
+  test_common::WriteFile("blank.txt", "a   b\n");
   Search("");
   Search("     ");
   script.Ext(scan::kF6).Type("a").Key("\x1b");
@@ -95,7 +95,7 @@ TEST_F(ViewerTest, EmptyBlankOrCancelledSearchTextsDoNothing) {
 TEST_F(ViewerTest, ALongSearchTextThatWouldGiveColumnZeroStartsAtColumnOne) {
   const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789!";  // 37 characters
   ASSERT_EQ(text.size(), 37u);
-  files_test::WriteFile("long.txt", std::string(34, '.') + text + "\n");
+  test_common::WriteFile("long.txt", std::string(34, '.') + text + "\n");
   Search(text);  // the 37th character ends the field; Enter then ends the box
   ViewAndStop("long.txt");
   EXPECT_EQ(Line(1), std::string(34, '.') + text);
@@ -105,7 +105,7 @@ TEST_F(ViewerTest, ALongSearchTextThatWouldGiveColumnZeroStartsAtColumnOne) {
 }
 
 TEST_F(ViewerTest, AMatchFarRightScrollsTheWindowSideways) {
-  files_test::WriteFile("far.txt", std::string(149, '-') + "here\nshort\n");
+  test_common::WriteFile("far.txt", std::string(149, '-') + "here\nshort\n");
   Search("here");
   ViewAndStop("far.txt");
   // First column 150 - 35 = 115: the match at offset 36.
@@ -116,7 +116,7 @@ TEST_F(ViewerTest, AMatchFarRightScrollsTheWindowSideways) {
 }
 
 TEST_F(ViewerTest, SearchTextsWithBytesAboveOneTwentySeven) {
-  files_test::WriteFile("accents.txt", "naïve café\n");
+  test_common::WriteFile("accents.txt", "naïve café\n");
   Search("caf\x82");  // é in code page 437, as the keyboard delivers it
   ViewAndStop("accents.txt");
   EXPECT_EQ(Attr(1, 7), kInverse);
@@ -126,7 +126,7 @@ TEST_F(ViewerTest, SearchTextsWithBytesAboveOneTwentySeven) {
 
 TEST_F(ViewerTest, SearchSeesTheShownCharactersNotTheBytes) {
   // "?" stands for a character code page 437 lacks; a tab is blanks.
-  files_test::WriteFile("shown.txt", "x中y\na\tb\n");
+  test_common::WriteFile("shown.txt", "x中y\na\tb\n");
   Search("x?y");
   ViewAndStop("shown.txt");
   EXPECT_EQ(Attr(1, 1), kInverse);
@@ -139,11 +139,11 @@ TEST_F(ViewerTest, SearchSeesTheShownCharactersNotTheBytes) {
 }
 
 TEST(TextFile, FindCaselessAcrossBlocks) {
-  files_test::TempDir dir;
+  test_common::TempCwd dir;
   const std::int64_t at = (1 << 20) - 3;  // across the end of the first block read
   std::string bytes(static_cast<std::size_t>(at), 'x');
   bytes += "NeEdLe" + std::string(3 << 20, 'y') + "needle\n";
-  files_test::WriteFile("f", bytes);
+  test_common::WriteFile("f", bytes);
   const int fd = open("f", O_RDONLY);
   viewfima::TextFile file(fd);
   EXPECT_EQ(file.FindCaseless(0, "NEEDLE"), at);

@@ -8,10 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "console/cp437.h"
-#include "console/fixture.h"
 #include "console/headless.h"
-#include "files/temp_dir.h"
 #include "viewfima/viewer.h"
 
 namespace viewer_test {
@@ -49,7 +48,7 @@ class HookedBackend final : public console::Backend {
 
 class ViewerTest : public ::testing::Test {
  protected:
-  files_test::TempDir dir;
+  test_common::TempCwd dir;
   console::TestClock clock;
   console::HeadlessBackend script{clock};
   HookedBackend backend{script};

@@ -18,7 +18,7 @@ std::string Times(int n, const std::string& s) {
 }
 
 TEST_F(ViewerTest, FrameTitleAndTheScreenRestoredOnEsc) {
-  files_test::WriteFile("report.text", "first\n");
+  test_common::WriteFile("report.text", "first\n");
   script.Key("x");  // a plain character is ignored
   ViewAndStop("  report.text ");
   EXPECT_EQ(Title(), "╔═╡ Search=F6 ╞" + Times(40, "═") + "╡ REPORT.TEXT ╞══╗");
@@ -53,7 +53,7 @@ TEST_F(ViewerTest, TitleLayoutsByNameLength) {
     SCOPED_TRACE(c.length);
     std::string name(static_cast<std::size_t>(c.length - 4), 'n');
     name += ".txt";
-    files_test::WriteFile(name, "x\n");
+    test_common::WriteFile(name, "x\n");
     ViewAndStop(name);
     const std::string title = con.screen().Text(kTop, kLeft, kLeft + width + 1);
     ASSERT_EQ(title.size(), 73u);
@@ -72,7 +72,7 @@ TEST_F(ViewerTest, TitleLayoutsByNameLength) {
 
 TEST_F(ViewerTest, NarrowWindowLeavesOutANameThatDoesNotFit) {
   width = 20;
-  files_test::WriteFile("sixteen-chars.tx", "x\n");
+  test_common::WriteFile("sixteen-chars.tx", "x\n");
   ViewAndStop("sixteen-chars.tx");  // 16 + 6 is not less than 22
   EXPECT_EQ(Title(), "╔════════════════════╗");
 }
@@ -87,7 +87,7 @@ TEST_F(ViewerTest, EveryKindOfLineEnd) {
                {"mixed, no end at the end", "one\r\ntwo\nthree"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    files_test::WriteFile("ends.txt", c.bytes);
+    test_common::WriteFile("ends.txt", c.bytes);
     ViewAndStop("ends.txt");
     EXPECT_EQ(Line(1), "one");
     EXPECT_EQ(Line(2), "two");
@@ -97,7 +97,7 @@ TEST_F(ViewerTest, EveryKindOfLineEnd) {
 }
 
 TEST_F(ViewerTest, AnEndOfFileMarkAfterTheLastLineIsNotShown) {
-  files_test::WriteFile("dos.txt", "one\x1a two\r\nthree\r\n\x1a");
+  test_common::WriteFile("dos.txt", "one\x1a two\r\nthree\r\n\x1a");
   ViewAndStop("dos.txt");
   EXPECT_EQ(Line(1), "one→ two");  // elsewhere it is a glyph like any other
   EXPECT_EQ(Line(2), "three");
@@ -105,13 +105,13 @@ TEST_F(ViewerTest, AnEndOfFileMarkAfterTheLastLineIsNotShown) {
 }
 
 TEST_F(ViewerTest, Utf8ShownByCharactersOtherFilesByBytes) {
-  files_test::WriteFile("utf8.txt", "┌──┐ café ñ\n│中€│\t|\n└──┘\n");
+  test_common::WriteFile("utf8.txt", "┌──┐ café ñ\n│中€│\t|\n└──┘\n");
   ViewAndStop("utf8.txt");
   EXPECT_EQ(Line(1), "┌──┐ café ñ");
   EXPECT_EQ(Line(2), "│??│    |");
   EXPECT_EQ(Line(3), "└──┘");
 
-  files_test::WriteFile("latin1.txt", "caf\xE9 \xC3\xA9\n");  // not UTF-8: every byte a glyph
+  test_common::WriteFile("latin1.txt", "caf\xE9 \xC3\xA9\n");  // not UTF-8: every byte a glyph
   ViewAndStop("latin1.txt");
   EXPECT_EQ(Line(1), "cafΘ ├⌐");
 }
@@ -121,7 +121,7 @@ TEST_F(ViewerTest, AFileFoundNotToBeUtf8LaterIsShownByBytes) {
   // met it, the lines shown are bytes.
   std::string bytes = "caf\xC3\xA9\n" + NumberedLines(30);
   bytes += std::string(3 << 20, 'x') + "\n\xE9\n";
-  files_test::WriteFile("late.txt", bytes);
+  test_common::WriteFile("late.txt", bytes);
   script.Wait(1);
   ViewAndStop("late.txt");
   EXPECT_EQ(Line(1), "café");
@@ -135,8 +135,8 @@ TEST_F(ViewerTest, ControlBytesAreGlyphsAndEveryByteShows) {
   for (int b = 0; b < 256; ++b) {
     if (b != '\n' && b != '\r' && b != '\t') all += static_cast<char>(b);
   }
-  files_test::WriteFile("bytes.bin", all.substr(0, 71) + "\n" + all.substr(71, 71) + "\n" +
-                                         all.substr(142, 71) + "\n" + all.substr(213) + "\n");
+  test_common::WriteFile("bytes.bin", all.substr(0, 71) + "\n" + all.substr(71, 71) + "\n" +
+                                          all.substr(142, 71) + "\n" + all.substr(213) + "\n");
   ViewAndStop("bytes.bin");
   for (int row = 0; row < 4; ++row) {
     const std::string want = all.substr(static_cast<std::size_t>(row) * 71, 71);
@@ -144,13 +144,13 @@ TEST_F(ViewerTest, ControlBytesAreGlyphsAndEveryByteShows) {
               want);
   }
   strip = 1;
-  files_test::WriteFile("esc.txt", "a\x1B[31mb\xC1\n");
+  test_common::WriteFile("esc.txt", "a\x1B[31mb\xC1\n");
   ViewAndStop("esc.txt");
   EXPECT_EQ(Line(1), "a [31mbA");
 }
 
 TEST_F(ViewerTest, ShortFileDownAndPgDnDoNothing) {
-  files_test::WriteFile("short.txt", "a\nb\nc\n");
+  test_common::WriteFile("short.txt", "a\nb\nc\n");
   script.Ext(scan::kDown).Ext(scan::kPgDn).Ext(scan::kEnd);
   ViewAndStop("short.txt");
   EXPECT_EQ(Line(1), "a");
@@ -160,7 +160,7 @@ TEST_F(ViewerTest, ShortFileDownAndPgDnDoNothing) {
 }
 
 TEST_F(ViewerTest, ScrollingThroughThreeThousandLines) {
-  files_test::WriteFile("many.txt", NumberedLines(3000));
+  test_common::WriteFile("many.txt", NumberedLines(3000));
   struct Step {
     const char* what;
     std::function<void(console::HeadlessBackend&)> keys;
@@ -193,7 +193,7 @@ TEST_F(ViewerTest, ScrollingThroughThreeThousandLines) {
 }
 
 TEST_F(ViewerTest, PgDnNearTheEndShowsAFullLastPage) {
-  files_test::WriteFile("fifty.txt", NumberedLines(50));
+  test_common::WriteFile("fifty.txt", NumberedLines(50));
   script.Ext(scan::kPgDn).Ext(scan::kPgDn);
   ViewAndStop("fifty.txt");
   EXPECT_EQ(Line(1), "line 32");
@@ -202,12 +202,12 @@ TEST_F(ViewerTest, PgDnNearTheEndShowsAFullLastPage) {
 
 TEST_F(ViewerTest, VerticalMarker) {
   // Exactly rows lines: the marker stays at the top (row 2 of the border).
-  files_test::WriteFile("exact.txt", NumberedLines(kRows));
+  test_common::WriteFile("exact.txt", NumberedLines(kRows));
   script.Ext(scan::kDown);
   ViewAndStop("exact.txt");
   EXPECT_EQ(RightBorder(), "╫▒" + Times(kRows - 3, "║") + "╫");
   // At the end of a longer file it stands at row rows - 1; at the start at row 2.
-  files_test::WriteFile("longer.txt", NumberedLines(100));
+  test_common::WriteFile("longer.txt", NumberedLines(100));
   script.Ext(scan::kEnd);
   ViewAndStop("longer.txt");
   std::string border = RightBorder();
@@ -220,7 +220,7 @@ TEST_F(ViewerTest, VerticalMarker) {
 }
 
 TEST_F(ViewerTest, RightStopsOncePastTheLongestLineAndTheMarkerFollows) {
-  files_test::WriteFile("wide.txt", std::string(100, 'a') + "b\nshort\n");
+  test_common::WriteFile("wide.txt", std::string(100, 'a') + "b\nshort\n");
   for (int i = 0; i < 120; ++i) script.Ext(scan::kRight);
   ViewAndStop("wide.txt");
   EXPECT_EQ(Line(1), "");  // first column 102: past the 101 characters
@@ -241,7 +241,7 @@ TEST_F(ViewerTest, RightStopsOncePastTheLongestLineAndTheMarkerFollows) {
 TEST_F(ViewerTest, TheLongestLineCountsBeforeItIsShown) {
   // Line 25 is below the first page; the scan learnt its length.
   std::string text = NumberedLines(24) + std::string(99, 'x') + "y\n" + NumberedLines(5);
-  files_test::WriteFile("below.txt", text);
+  test_common::WriteFile("below.txt", text);
   for (int i = 0; i < 120; ++i) script.Ext(scan::kRight);
   script.Ext(scan::kLeft).Ext(scan::kPgDn);
   ViewAndStop("below.txt");
@@ -251,7 +251,7 @@ TEST_F(ViewerTest, TheLongestLineCountsBeforeItIsShown) {
 TEST_F(ViewerTest, ALineOfAMegabyteOpensAndScrollsInBoundedMemory) {
   std::string big(1 << 20, 'x');
   big[70] = 'y';
-  files_test::WriteFile("big.txt", big + "\nafter\n");
+  test_common::WriteFile("big.txt", big + "\nafter\n");
   for (int i = 0; i < 5000; ++i) script.Ext(scan::kRight);
   ViewAndStop("big.txt");
   // The scroll reaches column 4,097 and no further; the line shows that far.
@@ -267,7 +267,7 @@ TEST_F(ViewerTest, TheScanRunsInSlicesWhileNoKeyWaits) {
   // 5 MiB: the first page comes from the first block; the rest is learnt a slice at a time.
   std::string text;
   while (text.size() < (5u << 20)) text += "0123456789abcdefghijklmnopqrstuvwxyz0123456789\n";
-  files_test::WriteFile("five.txt", text);
+  test_common::WriteFile("five.txt", text);
   script.Ext(scan::kDown).Wait(1).Wait(1);
   ViewAndStop("five.txt");
   EXPECT_EQ(RightBorder().find("▒"), std::string::npos) << "the scan has not finished";
@@ -278,7 +278,7 @@ TEST_F(ViewerTest, TheScanRunsInSlicesWhileNoKeyWaits) {
 }
 
 TEST_F(ViewerTest, AMouseButtonClosesTheView) {
-  files_test::WriteFile("m.txt", "m\n");
+  test_common::WriteFile("m.txt", "m\n");
   script.Press(10, 10);
   EXPECT_NO_THROW(View("m.txt"));
   EXPECT_EQ(con.screen().RowText(kTop + 1), std::string(80, '.'));
