@@ -30,7 +30,8 @@ bool Accepted(std::int16_t result) {
 }  // namespace
 
 // Runs a file dialog and takes the name chosen into name: the typed name for OK, the list's
-// name for a double click. A faulty name gives result 0 and an empty name.
+// name for a double click. A faulty name gives result 0 and an empty name; an empty name chosen
+// counts as no choice (result -1, name unchanged).
 std::int16_t Shell::TakeFileName(std::string_view dialog, std::string& name) {
   dialogma::ShowDialog(con_, dialog, " ", dialogResult_, dialogLines_);
   if (dialogLines_.size() <= kBackupLine) dialogLines_.resize(kBackupLine + 1);
@@ -39,19 +40,27 @@ std::int16_t Shell::TakeFileName(std::string_view dialog, std::string& name) {
     result = 0;
     name.clear();
   }
-  if (result == 1) name = Trimmed(dialogLines_[kNameLine]);
-  if (result == dialogma::kDoubleClicked) name = Trimmed(dialogLines_[kListNameLine]);
+  std::string chosen;
+  if (result == 1) chosen = Trimmed(dialogLines_[kNameLine]);
+  if (result == dialogma::kDoubleClicked) chosen = Trimmed(dialogLines_[kListNameLine]);
+  if (!Accepted(result)) return result;
+  if (chosen.empty()) return dialogma::kCancelled;
+  name = chosen;
   return result;
 }
 
-// Hands the load of a file to the table; true when the table reported the load whole.
-bool Shell::LoadFile(const std::string& name) {
+// Hands the load of a file to the table; true when the table reported the load whole. With
+// marksSaved the data is marked saved the moment the load succeeds, before the user works on
+// it in the same call.
+bool Shell::LoadFile(const std::string& name, bool marksSaved) {
   shared_.DataFileName = name;
   shared_.TableState = 0;
   shared_.TableCommand = spreadma::command::kLoad;
   loaded_ = false;
+  loadMarksSaved_ = marksSaved;
   con_.MouseHide();
   CallTable();
+  loadMarksSaved_ = false;
   return loaded_;
 }
 
@@ -81,7 +90,7 @@ void Shell::Recover() {
   }
   con_.ShowStatus("Opening unsaved data file");
   recovery_.HoldWrites(false);
-  const bool loaded = LoadFile(recovery_.Path());
+  const bool loaded = LoadFile(recovery_.Path(), false);
   shared_.DataFileName.clear();
   if (!loaded) {
     recovery_.Suspend();  // the table told why; the file stays
@@ -123,10 +132,7 @@ void Shell::OpenData() {
   }
   if (Accepted(result)) {
     con_.ShowStatus("Opening file");
-    if (LoadFile(name)) {
-      shared_.DataSaved = 1;
-      recovery_.Clean();
-    }
+    LoadFile(name, true);
   }
   shared_.TableCommand = 0;
   shared_.TableState = 1;
@@ -185,7 +191,8 @@ void Shell::SaveAs() {
 // After the table ran a save: saved data needs no recovery file. A save that did not reach the
 // disk leaves the data unsaved.
 void Shell::AfterSave() {
-  if (shared_.DataSaved == 1 && con_.files().FileExists(shared_.DataFileName) == 0)
+  if (shared_.DataSaved == 1 &&
+      (shared_.DataFileName.empty() || con_.files().FileExists(shared_.DataFileName) == 0))
     shared_.DataSaved = 0;
   std::string error;
   const std::string saved = Upper(shared_.DataFileName);

@@ -173,6 +173,10 @@ void Shell::CommonTail() {
 void Shell::OnTableChange() {
   if (shared_.TableCommand == spreadma::command::kLoad) {
     loaded_ = true;
+    if (loadMarksSaved_) {
+      shared_.DataSaved = 1;
+      recovery_.Clean();
+    }
     return;
   }
   shared_.DataSaved = 0;

@@ -72,7 +72,7 @@ class Shell {
   std::int16_t TakeFileName(std::string_view dialog, std::string& name);
   void SavingProcedure(bool saveAs);
   void AfterSave();
-  bool LoadFile(const std::string& name);
+  bool LoadFile(const std::string& name, bool marksSaved);
   // The rest (commands.cpp).
   void PrintWindow();
   void PrintTable();
@@ -101,7 +101,8 @@ class Shell {
   std::int16_t dialogResult_ = 0, infoResult_ = 0, overwriteResult_ = 0;
   std::string backupName_, textFileName_;
   bool exit_ = false;
-  bool loaded_ = false;  // the table reported a load that succeeded
+  bool loaded_ = false;          // the table reported a load that succeeded
+  bool loadMarksSaved_ = false;  // a load under way makes the data saved (Open Data)
 };
 
 }  // namespace ostrelan

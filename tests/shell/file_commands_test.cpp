@@ -54,6 +54,19 @@ TEST_F(ShellRun, SaveAsOverAnExistingFileAnsweredYesKeepsTheOldVersionAsBackup) 
   EXPECT_FLOAT_EQ(FirstP("OLD.O~"), 0.25f);
 }
 
+TEST_F(ShellRun, SaveAsWithTheNameFieldEmptiedKeepsTheTablesName) {
+  WriteStudyFile("OLD.OL", 0.25f);
+  LeaveIntroduction();
+  input.Alt('f').Type("o").Type("OLD\r");  // open OLD.OL: the table now has that name
+  TypeEntry(".05");
+  const std::string del = console::ExtendedKey(console::scan::kDelete);
+  input.Alt('f').Type("a").Key(del).Key(del).Key(del).Key("\r");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shared().DataFileName, "OLD.OL") << "an empty name chooses nothing";
+  EXPECT_EQ(Shared().DataSaved, 0);
+  EXPECT_FLOAT_EQ(FirstP("OLD.OL"), 0.25f);
+}
+
 TEST_F(ShellRun, ACancelledSaveLeavesTheDataUnsaved) {
   LeaveIntroduction();
   TypeEntry(".05");
@@ -89,6 +102,18 @@ TEST_F(ShellRun, SaveOfANamedTableSavesAtOnce) {
   EXPECT_FALSE(Exists("A.O~")) << "Save of a named table makes no backup";
   EXPECT_EQ(Shared().DataSaved, 1);
   EXPECT_FALSE(Exists(kRecovery));
+}
+
+TEST_F(ShellRun, AnEntryRightAfterOpenDataIsUnsaved) {
+  WriteStudyFile("A.OL", 0.25f);
+  LeaveIntroduction();
+  input.Alt('f').Type("o").Type("A\r");  // the user works on in the table the load opened
+  TypeEntry(".125");
+  input.Alt('f').Type("x");  // Exit must ask
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shared().DataSaved, 0);
+  EXPECT_NE(ScreenText().find("OK to lose changes to data?"), std::string::npos);
+  EXPECT_TRUE(Exists(kRecovery));
 }
 
 TEST_F(ShellRun, OpenDataOfAMissingFileSaysSoAndLoadsNothing) {
