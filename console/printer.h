@@ -14,6 +14,12 @@ class Printer {
   virtual bool Write(std::string_view bytes) = 0;
   // Ends the current print-out, if one is open.
   virtual void EndJob() = 0;
+  // Ends the current print-out and tells whether all of it reached the printer (true when none
+  // was open). A destination that can fail only after it took the bytes reports that here.
+  virtual bool FinishJob() {
+    EndJob();
+    return true;
+  }
 };
 
 // A printer that keeps what it was sent, for tests; it can be made to fail after n bytes.

@@ -75,6 +75,14 @@ void PrinterDestination::EndJob() {
   jobFailed_ = false;
 }
 
+bool PrinterDestination::FinishJob() {
+  if (!jobOpen_) return true;
+  const bool sent = !jobFailed_;
+  const bool command = child_ > 0;
+  EndJob();
+  return sent && (!command || lastStatus_ == 0);
+}
+
 bool PrinterDestination::Open() {
   if (destination_.empty()) return false;
   if (destination_.front() == '|') return StartCommand(destination_.substr(1));

@@ -23,6 +23,9 @@ class PrinterDestination final : public Printer {
 
   bool Write(std::string_view bytes) override;
   void EndJob() override;
+  // As EndJob; false when the destination could not be opened or written, or the command that
+  // took the print-out did not exit with status 0 (it ended early or failed).
+  bool FinishJob() override;
 
   const std::string& Destination() const { return destination_; }
   // The exit status of the command that took the last print-out; -1 when none ran or it did not

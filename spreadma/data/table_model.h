@@ -96,11 +96,13 @@ class TableModel {
   const ViewState& view() const { return view_; }
   void ResetView() { view_ = ViewState{}; }
 
-  // The values of the last row deleted (columns 1-8); its flags live in row 0 of the origins.
+  // The last row deleted with F7 (columns 1-8): its values and origin flags. Empty (every value
+  // BlankValue, every flag 0) until the first F7; kept for the whole run, like the cell
+  // clipboard, so a row deleted before a visit to the menus or a new table can be put back.
   ValueRow& row_clipboard() { return row_clipboard_; }
   const ValueRow& row_clipboard() const { return row_clipboard_; }
-  // Empties the row clipboard to zeros (not BlankValue), as every start of the editor does.
-  void EmptyRowClipboard() { row_clipboard_.fill(0.0f); }
+  OriginRow& row_clipboard_origins() { return row_clipboard_origins_; }
+  const OriginRow& row_clipboard_origins() const { return row_clipboard_origins_; }
 
   CellClip& cell_clipboard() { return cell_clipboard_; }
   const CellClip& cell_clipboard() const { return cell_clipboard_; }
@@ -113,7 +115,8 @@ class TableModel {
   HeadingRow headings_;
   std::string heading_line_;
   ViewState view_;
-  ValueRow row_clipboard_{};
+  ValueRow row_clipboard_ = BlankRow();
+  OriginRow row_clipboard_origins_{};
   CellClip cell_clipboard_;
 };
 

@@ -61,6 +61,28 @@ TEST(PrinterDestination, CommandReadsThePrintOutAndIsAwaited) {
   EXPECT_EQ(ReadFile("done"), "again");
 }
 
+// FinishJob tells a print-out that reached its destination from one that did not, also when
+// the command took every byte and failed afterwards.
+TEST(PrinterDestination, FinishJobReportsWhetherThePrintOutArrived) {
+  TempDir dir;
+  const struct {
+    const char* destination;
+    bool arrived;
+  } cases[] = {
+      {"out.prn", true},
+      {"/dev/full", false},
+      {"|cat > got", true},
+      {"|cat > got; exit 1", false},
+  };
+  for (const auto& k : cases) {
+    PrinterDestination printer(k.destination);
+    EXPECT_TRUE(printer.FinishJob()) << k.destination;  // no print-out open
+    printer.Write("text\r\n");
+    EXPECT_EQ(printer.FinishJob(), k.arrived) << k.destination;
+    EXPECT_TRUE(printer.FinishJob()) << k.destination;
+  }
+}
+
 TEST(PrinterDestination, CommandThatStopsReadingDoesNotKillTheProgram) {
   TempDir dir;
   struct sigaction previous;

@@ -32,11 +32,17 @@ TEST(TableModel, FreshTablesAreEmpty) {
   EXPECT_EQ(model.origins()[3][kT], 0);
 }
 
-TEST(TableModel, RowClipboardEmptiesToZeros) {
+TEST(TableModel, RowClipboardStartsEmptyAndOutlivesANewTable) {
   TableModel model;
-  model.row_clipboard().fill(BlankValue);
-  model.EmptyRowClipboard();
-  for (int c = 1; c <= kStatisticColumns; ++c) EXPECT_EQ(model.row_clipboard()[c], 0.0f);
+  for (int c = 1; c <= kStatisticColumns; ++c) {
+    EXPECT_EQ(model.row_clipboard()[c], BlankValue);
+    EXPECT_EQ(model.row_clipboard_origins()[c], 0);
+  }
+  model.row_clipboard()[kT] = 2.5f;
+  model.row_clipboard_origins()[kT] = kTyped;
+  model.Create(50);
+  EXPECT_EQ(model.row_clipboard()[kT], 2.5f);
+  EXPECT_EQ(model.row_clipboard_origins()[kT], kTyped);
 }
 
 // Column starts, total width and the heading line for the start width and a wider one.
