@@ -1,6 +1,6 @@
 // Presenting the screen through the real terminal back end into a pseudo-terminal: a change of
-// every cell and a change of one cell, with the bytes each present writes. Also the input
-// decoder on a burst of pasted text.
+// every cell (as UTF-8, and as ASCII with the line-drawing set) and a change of one cell, with
+// the bytes each present writes. Also the input decoder on a burst of pasted text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,8 +53,11 @@ class DrainedPty {
   std::thread reader_;
 };
 
-std::unique_ptr<console::TerminalBackend> OpenOn(const DrainedPty& pty) {
-  setenv("TERM", "xterm-256color", 1);
+// The back end on the pseudo-terminal as an xterm in a UTF-8 locale, or (ascii) as the Linux
+// console in a locale that is not UTF-8: frames in its line-drawing set, the rest ASCII.
+std::unique_ptr<console::TerminalBackend> OpenOn(const DrainedPty& pty, bool ascii = false) {
+  setenv("TERM", ascii ? "linux" : "xterm-256color", 1);
+  setenv("OSTRELAN_CHARSET", ascii ? "ascii" : "utf8", 1);
   std::string error;
   auto b = console::OpenTerminalBackendOn(pty.slave(), pty.slave(), {}, error);
   if (!b) std::abort();
@@ -73,7 +76,7 @@ void Fill(console::Screen& s, char letter, int attrShift) {
 
 void BM_PresentFullScreenChange(benchmark::State& state) {
   DrainedPty pty;
-  auto b = OpenOn(pty);
+  auto b = OpenOn(pty, state.range(0) != 0);
   console::Screen a, c;
   Fill(a, 'a', 0);
   Fill(c, 'A', 3);
@@ -87,7 +90,7 @@ void BM_PresentFullScreenChange(benchmark::State& state) {
   state.counters["bytes_per_present"] = benchmark::Counter(
       static_cast<double>(b->BytesWritten() - start), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PresentFullScreenChange);
+BENCHMARK(BM_PresentFullScreenChange)->ArgName("ascii")->Arg(0)->Arg(1);
 
 void BM_PresentOneCellChange(benchmark::State& state) {
   DrainedPty pty;

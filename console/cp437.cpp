@@ -1,6 +1,7 @@
 #include "console/cp437.h"
 
 #include <array>
+#include <string_view>
 #include <unordered_map>
 
 namespace console {
@@ -30,6 +31,19 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
     0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+// The ASCII stand-ins of codes 0-31 and 127-255, in order (index 0-31, then 127-255).
+constexpr std::string_view kAsciiLow = " oo*****ooomfdd*><|!PS_|^v><L-^v";
+constexpr std::string_view kAsciiHigh =
+    "^"                  // 127 house
+    "CueaaaaceeeiiiAA"   // 128-143
+    "EaAooouuyOUcLYPf"   // 144-159
+    "aiounNao?--//!<>"   // 160-175
+    "::#|++++++|+++++"   // 176-191
+    "++++-++++++++=++"   // 192-207
+    "+++++++++++#_||\""  // 208-223
+    "aBGpSsutFOOd8fen"   // 224-239
+    "=+><||/~o..vn2# ";  // 240-255
 
 const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   static const auto* table = [] {
@@ -61,6 +75,13 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 }
 
 }  // namespace
+
+char Cp437ToAscii(std::uint8_t ch) {
+  static_assert(kAsciiLow.size() == 32 && kAsciiHigh.size() == 129);
+  if (ch < 32) return kAsciiLow[ch];
+  if (ch < 127) return static_cast<char>(ch);
+  return kAsciiHigh[ch - 127];
+}
 
 char32_t Cp437ToUnicode(std::uint8_t ch) {
   return kGlyphs[ch];

@@ -15,6 +15,10 @@ char32_t Cp437ToUnicode(std::uint8_t ch);
 // themselves; the PC glyphs of codes 1-31 map back to those codes.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
 
+// The closest printable ASCII character to a code page 437 glyph (frames '+', '-', '|', '=';
+// accented letters their base letter; blocks '#'), for terminals that cannot show the glyph.
+char Cp437ToAscii(std::uint8_t ch);
+
 // UTF-8 text to code page 437 bytes; a character without a byte becomes '?'. This is how the
 // program's own texts, written in UTF-8 source, become screen texts: Cp437("X² from Counts").
 std::string Cp437(std::string_view utf8);

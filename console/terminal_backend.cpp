@@ -30,6 +30,21 @@ bool NoColourWanted() {
   return v != nullptr && *v != '\0';
 }
 
+constexpr char kCtrlQ = 0x11;
+
+// How the frame writer speaks to this terminal (colours are set by the caller).
+OutputOptions OutputFor(const TerminalInfo& info, Charset charset) {
+  OutputOptions o;
+  o.cursorShape = info.modes.cursorShape;
+  o.cursorShow = info.modes.cursorShow;
+  o.cursorHide = info.modes.cursorShow.empty() ? "" : info.cursorHide;
+  o.sgrOffCodes = info.sgrOffCodes;
+  o.protectLastCell = info.protectLastCell;
+  o.charset = charset;
+  if (charset == Charset::kAscii) o.lineDrawing = info.lineDrawing;
+  return o;
+}
+
 }  // namespace
 
 int EscapeDelayFrom(int option, const char* environment) {
@@ -55,29 +70,33 @@ std::unique_ptr<TerminalBackend> OpenTerminalBackendOn(int inFd, int outFd,
   }
   const TerminalInfo info = LoadTerminalInfo(outFd);
   if (!info.canPosition) {
-    error = "this terminal cannot place the cursor (TERM=" +
-            std::string(std::getenv("TERM") ? std::getenv("TERM") : "") + ")";
+    std::string name;
+    for (char c : info.name) name.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+    error = "this terminal cannot place the cursor (TERM=" + name + ")";
     return nullptr;
   }
-  std::unique_ptr<TerminalSession> session =
-      TerminalSession::Open(inFd, outFd, info.cursorShape, error);
+  OutputOptions output = OutputFor(info, CharsetFromEnvironment());
+  TerminalModes modes = info.modes;
+  if (output.charset == Charset::kAscii && output.lineDrawing.Usable())
+    modes.charsetRestore = output.lineDrawing.off;
+  std::unique_ptr<TerminalSession> session = TerminalSession::Open(inFd, outFd, modes, error);
   if (!session) return nullptr;
 
   const bool colours = info.colours >= 8 && !options.monochrome && !NoColourWanted();
-  OutputOptions output;
   output.colours = !colours             ? ColourMode::Monochrome
                    : info.colours >= 16 ? ColourMode::Colours16
                                         : ColourMode::Colours8;
-  output.cursorShape = info.cursorShape;
   DecoderSettings decoder;
   decoder.eraseChar = session->EraseChar();
   decoder.terminfoKeys = info.keys;
+  decoder.latin1Text = Latin1KeyboardFromEnvironment();
   const int delay = EscapeDelayFrom(options.escapeDelayMs, std::getenv("ESCDELAY"));
 
   std::unique_ptr<TerminalBackend> b(
       new TerminalBackend(std::move(session), std::move(decoder), output, delay));
   b->colours_ = colours;
-  b->mouse_ = info.mouse;
+  b->mouse_ = modes.mouse != MouseMode::kNone;
+  b->notice_ = TerminalNotice(info);
   b->CheckSize();
   b->ready_.clear();  // the first size is no resize
   return b;
@@ -89,6 +108,14 @@ TerminalBackend::TerminalBackend(std::unique_ptr<TerminalSession> session, Decod
       decoder_(std::move(decoder)),
       writer_(output),
       escapeDelayMs_(escapeDelayMs) {}
+
+TerminalBackend::~TerminalBackend() {
+  session_.reset();  // the terminal is given back first, so the notice stays on the screen
+  if (!notice_.empty()) {
+    const std::string line = notice_ + "\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+  }
+}
 
 void TerminalBackend::Write(std::string_view bytes) {
   if (bytes.empty()) return;
@@ -105,10 +132,39 @@ void TerminalBackend::Bell() {
   Write("\a");
 }
 
-// Keys and mouse events are not taken while the program's screen cannot be seen.
+// Keys and mouse events are not taken while the program's screen cannot be seen, except Ctrl+Q,
+// which then asks the program to end in order.
 void TerminalBackend::Enqueue(Event e) {
+  if (tooSmall_ && e.type == Event::Type::Key && e.key.text == std::string(1, kCtrlQ)) {
+    ready_.push_back(Event::Quit(0));
+    return;
+  }
   if (tooSmall_ && (e.type == Event::Type::Key || e.type == Event::Type::Mouse)) return;
+  if (e.type == Event::Type::Mouse && !PlaceMouse(e.mouse)) return;
   ready_.push_back(std::move(e));
+}
+
+// Makes a mouse position on the terminal one on the screen shown centred in it; false when the
+// event is dropped: a press outside the screen, with its release, and motion outside it with no
+// button down. Motion or a release outside the screen with a button down is taken at its edge.
+bool TerminalBackend::PlaceMouse(MouseEvent& m) {
+  m.row -= writer_.Top();
+  m.col -= writer_.Left();
+  const bool inside = m.row >= 1 && m.row <= kRows && m.col >= 1 && m.col <= kColumns;
+  const int bit = m.button >= 1 && m.button <= 3 ? 1 << m.button : 0;
+  if (m.action == MouseAction::Press) {
+    if (!inside) return false;
+    buttonsInside_ |= bit;
+  } else if (m.action == MouseAction::Release) {
+    const int held = bit ? buttonsInside_ & bit : buttonsInside_;
+    buttonsInside_ &= bit ? ~bit : 0;
+    if (!held) return false;
+  } else if (!inside && buttonsInside_ == 0) {
+    return false;
+  }
+  m.row = std::clamp(m.row, 1, kRows);
+  m.col = std::clamp(m.col, 1, kColumns);
+  return true;
 }
 
 int TerminalBackend::PartialWaitMs() const {
@@ -158,10 +214,12 @@ void TerminalBackend::CheckSize() {
   writer_.Invalidate();
   if (rows < kRows || cols < kColumns) {
     tooSmall_ = true;
-    Write(EnlargeRequest(rows, cols));
+    buttonsInside_ = 0;
+    Write(EnlargeRequest(rows, cols, writer_.options()));
     return;
   }
   tooSmall_ = false;
+  writer_.SetTerminalSize(rows, cols);
   Repaint();
   Enqueue(Event::Resize());
 }

@@ -2,7 +2,12 @@
 // through the program's own decoder, sleeping in poll() until a byte, a signal or a time-out.
 //
 // A terminal smaller than 80 x 25 shows a centred request to enlarge it; the program's screen
-// comes back unchanged when it is large enough again (keys and mouse are not taken meanwhile).
+// comes back unchanged when it is large enough again (keys and mouse are not taken meanwhile,
+// except Ctrl+Q, which asks the program to end: a Quit event with signal 0). A larger terminal
+// shows the screen centred, and mouse positions are taken relative to it.
+//
+// What is sent follows the terminal's description and the locale's character set; a missing or
+// unknown TERM is reported on standard error when the back end closes.
 #pragma once
 
 #include <chrono>
@@ -26,6 +31,10 @@ struct TerminalOptions {
 
 class TerminalBackend final : public Backend {
  public:
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
   bool HasColours() const override { return colours_; }
@@ -38,6 +47,9 @@ class TerminalBackend final : public Backend {
   std::uint64_t BytesWritten() const { return bytesWritten_; }
   int EscapeDelayMs() const { return escapeDelayMs_; }
   bool TooSmall() const { return tooSmall_; }
+  const OutputOptions& Output() const { return writer_.options(); }
+  // The line said on standard error when the back end closes ("" for none).
+  const std::string& Notice() const { return notice_; }
 
  private:
   friend std::unique_ptr<TerminalBackend> OpenTerminalBackendOn(int, int, const TerminalOptions&,
@@ -52,6 +64,7 @@ class TerminalBackend final : public Backend {
 
   void Write(std::string_view bytes);
   void Enqueue(Event e);
+  bool PlaceMouse(MouseEvent& m);
   void ReadInput();
   void HandleSignals();
   void CheckSize();
@@ -64,6 +77,8 @@ class TerminalBackend final : public Backend {
   int escapeDelayMs_;
   bool colours_ = true;
   bool mouse_ = true;
+  std::string notice_;
+  int buttonsInside_ = 0;  // buttons whose press was on the screen (bit 1 << button)
 
   std::string pending_;  // bytes read that do not make an event yet
   TimePoint pendingSince_{};

@@ -199,15 +199,11 @@ int MouseButton(int low) {
   return kButtons[low & 3];
 }
 
-bool InsideGrid(int row, int col) {
-  return row >= 1 && row <= kRows && col >= 1 && col <= kColumns;
-}
-
-// A mouse report as an event: presses outside the grid are dropped, releases and motion are
-// kept at the nearest cell so that no button stays held.
+// A mouse report as an event at the terminal's cell (the back end places it on the screen); a
+// press that names no button is dropped.
 std::optional<Event> MouseEventAt(MouseAction action, int button, int row, int col) {
-  if (action == MouseAction::Press && (button == 0 || !InsideGrid(row, col))) return std::nullopt;
-  return Event::Mouse(action, button, std::clamp(row, 1, kRows), std::clamp(col, 1, kColumns));
+  if (action == MouseAction::Press && button == 0) return std::nullopt;
+  return Event::Mouse(action, button, row, col);
 }
 
 // UTF-8: the code point at the start of b, with its length; Partial when b ends inside it,
@@ -496,6 +492,10 @@ DecodeResult InputDecoder::Control(std::string_view b) {
 DecodeResult InputDecoder::Text(std::string_view b) {
   const unsigned char c = U(b[0]);
   if (c < 0x80) return c >= 0x20 && c != 0x7F ? GiveKey(1, std::string(1, b[0])) : Used(1);
+  if (settings_.latin1Text) {  // one byte, its own code point (C1 controls have no key)
+    const std::optional<std::uint8_t> ch = c >= 0xA0 ? UnicodeToCp437(c) : std::nullopt;
+    return ch ? GiveKey(1, std::string(1, static_cast<char>(*ch))) : Used(1);
+  }
   const Utf8Char u = DecodeUtf8(b);
   if (u.status == DecodeStatus::Partial) return Partial();
   if (u.status == DecodeStatus::NotMine) return Used(1);

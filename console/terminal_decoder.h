@@ -39,6 +39,7 @@ struct TerminfoKey {
 struct DecoderSettings {
   int eraseChar = 127;                    // the terminal's erase character (termios VERASE)
   std::vector<TerminfoKey> terminfoKeys;  // strings the built-in tables do not know
+  bool latin1Text = false;  // characters arrive in ISO-8859-1 (the locale's set), not UTF-8
 };
 
 class InputDecoder {

@@ -15,7 +15,7 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Cells of unchanged text the writer rewrites rather than jumping over them.
 constexpr int kMaxRewrite = 8;
 
-std::string Cup(int row, int col) {
+std::string CupAt(int row, int col) {
   if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
 }
@@ -27,6 +27,76 @@ std::string Cuf(int n) {
 bool IsBlank(std::uint8_t ch) {
   return Cp437ToUnicode(ch) == U' ';
 }
+
+// VT100 line-drawing characters of the code page 437 frames, lines and symbols (0: none).
+struct LineDrawingEntry {
+  std::uint8_t ch;
+  char vt100;
+};
+constexpr LineDrawingEntry kLineDrawing[] = {
+    {179, 'x'},
+    {180, 'u'},
+    {181, 'u'},
+    {182, 'u'},
+    {183, 'k'},
+    {184, 'k'},
+    {185, 'u'},
+    {186, 'x'},
+    {187, 'k'},
+    {188, 'j'},
+    {189, 'j'},
+    {190, 'j'},
+    {191, 'k'},
+    {192, 'm'},
+    {193, 'v'},
+    {194, 'w'},
+    {195, 't'},
+    {196, 'q'},
+    {197, 'n'},
+    {198, 't'},
+    {199, 't'},
+    {200, 'm'},
+    {201, 'l'},
+    {202, 'v'},
+    {203, 'w'},
+    {204, 't'},
+    {205, 'q'},
+    {206, 'n'},
+    {207, 'v'},
+    {208, 'v'},
+    {209, 'w'},
+    {210, 'w'},
+    {211, 'm'},
+    {212, 'm'},
+    {213, 'l'},
+    {214, 'l'},
+    {215, 'n'},
+    {216, 'n'},
+    {217, 'j'},
+    {218, 'l'},
+    // Shades, the block and symbols of the VT100 set; arrows where the terminal has them.
+    {176, 'a'},
+    {177, 'a'},
+    {178, 'a'},
+    {219, '0'},
+    {248, 'f'},
+    {241, 'g'},
+    {249, '~'},
+    {250, '~'},
+    {243, 'y'},
+    {242, 'z'},
+    {227, '{'},
+    {156, '}'},
+    {4, '`'},
+    {24, '-'},
+    {25, '.'},
+    {26, '+'},
+    {27, ','},
+    {30, '-'},
+    {31, '.'},
+    {16, '+'},
+    {17, ','},
+};
 
 // The SGR parameters that set every field of r from the terminal's defaults.
 std::vector<std::string> FullParams(const Rendition& r) {
@@ -76,10 +146,13 @@ Rendition RenditionOf(std::uint8_t attr, ColourMode mode) {
   return r;
 }
 
-std::string SgrChange(const std::optional<Rendition>& from, const Rendition& to) {
+std::string SgrChange(const std::optional<Rendition>& from, const Rendition& to, bool offCodes) {
   std::vector<std::string> full = FullParams(to);
   if (!from) return Sgr(full);
   if (*from == to) return {};
+  const bool switchesOff = (from->bold && !to.bold) || (from->underline && !to.underline) ||
+                           (from->blink && !to.blink) || (from->reverse && !to.reverse);
+  if (!offCodes && switchesOff) return Sgr(full);
   std::vector<std::string> delta;
   auto flag = [&](bool was, bool now, const char* on, const char* off) {
     if (was != now) delta.push_back(now ? on : off);
@@ -102,7 +175,32 @@ std::string GlyphUtf8(std::uint8_t ch) {
   return s;
 }
 
-FrameWriter::FrameWriter(OutputOptions options) : options_(options) {}
+char LineDrawingOf(std::uint8_t ch) {
+  for (const LineDrawingEntry& e : kLineDrawing) {
+    if (e.ch == ch) return e.vt100;
+  }
+  return 0;
+}
+
+FrameWriter::FrameWriter(OutputOptions options) : options_(std::move(options)) {
+  const bool ascii = options_.charset == Charset::kAscii;
+  const bool lineDrawing = ascii && options_.lineDrawing.Usable();
+  for (int ch = 0; ch < 256; ++ch) {
+    Glyph& g = glyphs_[ch];
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (!ascii) {
+      g.text = GlyphUtf8(byte);
+      continue;
+    }
+    const char vt100 = lineDrawing ? LineDrawingOf(byte) : 0;
+    const char sent = vt100 ? options_.lineDrawing.map[static_cast<unsigned char>(vt100)] : 0;
+    if (sent > 0x20 && sent < 0x7F) {
+      g = {std::string(1, sent), true};
+    } else {
+      g.text = std::string(1, Cp437ToAscii(byte));
+    }
+  }
+}
 
 void FrameWriter::Invalidate() {
   valid_ = false;
@@ -110,13 +208,40 @@ void FrameWriter::Invalidate() {
   at_ = {};
   cursorShown_.reset();
   shape_ = -1;
+  lineDrawingOn_.reset();
+}
+
+void FrameWriter::SetTerminalSize(int rows, int cols) {
+  const int top = std::max(0, (rows - kRows) / 2), left = std::max(0, (cols - kColumns) / 2);
+  const bool lastCell = options_.protectLastCell && top + kRows == rows && left + kColumns == cols;
+  if (top == top_ && left == left_ && lastCell == lastCellProtected_) return;
+  top_ = top, left_ = left, lastCellProtected_ = lastCell;
+  Invalidate();
+}
+
+std::string FrameWriter::Cup(int row, int col) const {
+  return CupAt(row + top_, col + left_);
+}
+
+// The cell is the terminal's last one and writing it would scroll the terminal.
+bool FrameWriter::Protected(int row, int col) const {
+  return lastCellProtected_ && row == kRows && col == kColumns;
+}
+
+void FrameWriter::SwitchCharset(std::string& out, bool lineDrawing) {
+  if (options_.charset != Charset::kAscii || !options_.lineDrawing.Usable()) return;
+  if (lineDrawingOn_ == lineDrawing) return;
+  out += lineDrawing ? options_.lineDrawing.on : options_.lineDrawing.off;
+  lineDrawingOn_ = lineDrawing;
 }
 
 // Two cells look the same on the terminal: same glyph and rendition, where for a blank in a
 // colour mode only the background counts.
 bool FrameWriter::SameOnTerminal(const Cell& a, const Cell& b) const {
   if (a == b) return true;
-  if (GlyphUtf8(a.ch) != GlyphUtf8(b.ch)) return false;
+  if (glyphs_[a.ch].text != glyphs_[b.ch].text ||
+      glyphs_[a.ch].lineDrawing != glyphs_[b.ch].lineDrawing)
+    return false;
   const Rendition ra = RenditionOf(a.attr, options_.colours);
   const Rendition rb = RenditionOf(b.attr, options_.colours);
   if (IsBlank(a.ch) && options_.colours != ColourMode::Monochrome) return ra.bg == rb.bg;
@@ -145,8 +270,9 @@ void FrameWriter::MoveTo(std::string& out, int row, int col, const CellGrid& cel
       bool ok = true;
       for (int c = at_.col; c < col && ok; ++c) {
         const Cell& cell = cells[(row - 1) * kColumns + (c - 1)];
-        ok = FitsPen(cell);
-        text += GlyphUtf8(cell.ch);
+        const Glyph& g = glyphs_[cell.ch];
+        ok = FitsPen(cell) && g.lineDrawing == lineDrawingOn_.value_or(false);
+        text += g.text;
       }
       if (ok && text.size() < best.size()) best = text;
     }
@@ -158,18 +284,21 @@ void FrameWriter::MoveTo(std::string& out, int row, int col, const CellGrid& cel
 void FrameWriter::PutCell(std::string& out, const Cell& c, int row, int col) {
   if (!FitsPen(c)) {
     const Rendition want = RenditionOf(c.attr, options_.colours);
-    out += SgrChange(pen_, want);
+    out += SgrChange(pen_, want, options_.sgrOffCodes);
     pen_ = want;
   }
-  out += GlyphUtf8(c.ch);
+  const Glyph& g = glyphs_[c.ch];
+  SwitchCharset(out, g.lineDrawing);
+  out += g.text;
   // With autowrap off the cursor stays on column 80, but terminals differ: forget it there.
   at_ = col < kColumns ? Place{row, col + 1} : Place{};
 }
 
 // The cursor's place, shape and visibility, each sent only when it changed.
 void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
-  if (!cursor.visible) {
-    if (cursorShown_ != false) out += "\x1b[?25l";
+  const bool canHide = !options_.cursorHide.empty() && !options_.cursorShow.empty();
+  if (!cursor.visible && canHide) {
+    if (cursorShown_ != false) out += options_.cursorHide;
     cursorShown_ = false;
     return;
   }
@@ -182,7 +311,7 @@ void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
     if (shape != shape_) out += "\x1b[" + std::to_string(shape) + " q";
     shape_ = shape;
   }
-  if (cursorShown_ != true) out += "\x1b[?25h";
+  if (cursorShown_ != true && canHide) out += options_.cursorShow;
   cursorShown_ = true;
 }
 
@@ -190,6 +319,10 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
   std::string out;
   const bool full = !valid_;
   if (full) {
+    if (options_.charset == Charset::kAscii && options_.lineDrawing.Usable()) {
+      out += options_.lineDrawing.enable;
+      SwitchCharset(out, false);
+    }
     out += "\x1b[0m\x1b[2J";
     pen_ = Rendition{};
     at_ = {};
@@ -198,6 +331,7 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
     for (int col = 1; col <= kColumns; ++col) {
       const int i = (row - 1) * kColumns + (col - 1);
       if (!full && SameOnTerminal(shown_[i], cells[i])) continue;
+      if (Protected(row, col)) continue;
       MoveTo(out, row, col, cells);
       PutCell(out, cells[i], row, col);
       shown_[i] = cells[i];
@@ -208,12 +342,18 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
   return out;
 }
 
-std::string EnlargeRequest(int rows, int cols) {
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+std::string EnlargeRequest(int rows, int cols, const OutputOptions& options) {
+  const bool ascii = options.charset == Charset::kAscii;
+  std::string out = ascii && options.lineDrawing.Usable() ? options.lineDrawing.off : "";
+  out += "\x1b[0m";
+  if (!options.cursorShow.empty()) out += options.cursorHide;
+  out += "\x1b[2J";
   if (rows < 1 || cols < 1) return out;
   // The words of the request, wrapped to the width (a word longer than a line is cut).
-  const std::string size = std::to_string(cols) + " × " + std::to_string(rows);
-  std::istringstream words("Please enlarge the terminal to at least 80 × 25 (it is " + size + ")");
+  const std::string by = ascii ? " x " : " × ";
+  const std::string size = std::to_string(cols) + by + std::to_string(rows);
+  std::istringstream words("Please enlarge the terminal to at least 80" + by + "25 (it is " + size +
+                           ") or press Ctrl+Q to quit");
   std::vector<std::string> lines;
   std::vector<int> widths;
   std::string word, line;
@@ -235,7 +375,7 @@ std::string EnlargeRequest(int rows, int cols) {
   if (lineWidth) lines.push_back(line), widths.push_back(lineWidth);
   const int shown = std::min<int>(rows, static_cast<int>(lines.size()));
   const int top = (rows - shown) / 2 + 1;
-  for (int i = 0; i < shown; ++i) out += Cup(top + i, (cols - widths[i]) / 2 + 1) + lines[i];
+  for (int i = 0; i < shown; ++i) out += CupAt(top + i, (cols - widths[i]) / 2 + 1) + lines[i];
   return out;
 }
 

@@ -9,34 +9,60 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 namespace console {
 namespace {
 
 // Each mode the program sets, with what gives it back; set in this order, undone in reverse.
 struct ModePair {
-  const char* enable;
-  const char* restore;
+  std::string enable;
+  std::string restore;
 };
-constexpr ModePair kModes[] = {
-    {"\x1b[?1049h", "\x1b[?1049l"},  // the alternate screen: the user's screen comes back intact
-    {"\x1b[?7l", "\x1b[?7h"},        // no autowrap: the last cell of row 25 never scrolls
-    {"\x1b[?1002h", "\x1b[?1002l"},  // mouse presses, releases, and motion with a button down
-    {"\x1b[?1006h", "\x1b[?1006l"},  // mouse reports in the SGR form (no 223-column limit)
-    {"\x1b[?1036h", "\x1b[?1036l"},  // Alt+key as ESC and the key, not as an 8-bit character
-    {"\x1b[?2004h", "\x1b[?2004l"},  // bracketed paste: pasted text is marked as such
-    {"", "\x1b[?25h"},               // the cursor the program may have hidden shows again
-    {"", "\x1b[0m"},                 // colours and attributes back to the terminal's own
-};
+
+// The modes the terminal's description allows, each with a word on why it is set.
+std::vector<ModePair> ModeList(const TerminalModes& m) {
+  std::vector<ModePair> list;
+  // The alternate screen: the user's screen comes back intact. Without one, the program's
+  // screen is cleared when the terminal is given back (last, in the terminal's own colours).
+  if (!m.altScreenOn.empty()) {
+    list.push_back({m.altScreenOn, m.altScreenOff});
+  } else {
+    list.push_back({"", "\x1b[2J\x1b[H"});
+  }
+  // No autowrap: the last cell of row 25 never scrolls.
+  if (m.noAutowrap) list.push_back({"\x1b[?7l", "\x1b[?7h"});
+  if (m.mouse == MouseMode::kClicks) {
+    list.push_back({"\x1b[?1000h", "\x1b[?1000l"});  // mouse presses and releases
+  } else if (m.mouse == MouseMode::kButtons) {
+    list.push_back({"\x1b[?1002h", "\x1b[?1002l"});  // ... and motion with a button down
+    list.push_back({"\x1b[?1006h", "\x1b[?1006l"});  // in the SGR form (no 223-column limit)
+  }
+  // Alt+key as ESC and the key, not as an 8-bit character.
+  if (m.altAsEscape) list.push_back({"\x1b[?1036h", "\x1b[?1036l"});
+  // Bracketed paste: pasted text is marked as such.
+  if (m.bracketedPaste) list.push_back({"\x1b[?2004h", "\x1b[?2004l"});
+  // The cursor the program may have hidden shows again.
+  if (!m.cursorShow.empty()) list.push_back({"", m.cursorShow});
+  list.push_back({"", "\x1b[0m"});  // colours and attributes back to the terminal's own
+  if (!m.charsetRestore.empty()) list.push_back({"", m.charsetRestore});
+  return list;
+}
+
 constexpr const char* kCursorShapeRestore = "\x1b[0 q";  // the user's own cursor shape
 
-// Signals that end the program at once: the terminal is restored and the signal raised again.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,
-                                 SIGSYS,  SIGINT, SIGQUIT, SIGXCPU, SIGXFSZ};
+// Signals whose usual action ends the program at once: the terminal is restored and the signal
+// raised again. With the real-time signals (SIGRTMIN..SIGRTMAX) these are all the catchable
+// signals that end a program, except the two the event loop handles (SIGTERM, SIGHUP).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGTRAP,  SIGSYS,
+                                 SIGINT,  SIGQUIT,   SIGXCPU, SIGXFSZ, SIGUSR1, SIGUSR2,  SIGALRM,
+                                 SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+// The fatal signals a fault raises in the instruction that caused it.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
 // Signals the event loop handles (through the self-pipe), and the stop signal.
 constexpr int kLoopSignals[] = {SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP};
 
-constexpr std::size_t kMaxSequence = 256;
+constexpr std::size_t kMaxSequence = 1024;
 
 // What the signal handlers need, in one place a handler can reach. It is the only state
 // outside an object here, because a signal handler has no other way to find the session; the
@@ -138,8 +164,16 @@ void Install(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, &g_state.previous[sig]);
 }
 
+// A signal that ends the program gets the restoring handler, unless whoever started the program
+// had it ignored: then it cannot end the program and stays ignored.
+void InstallFatal(int sig) {
+  Install(sig, OnFatal);
+  if (g_state.previous[sig].sa_handler == SIG_IGN) sigaction(sig, &g_state.previous[sig], nullptr);
+}
+
 void InstallHandlers() {
-  for (int sig : kFatalSignals) Install(sig, OnFatal);
+  for (int sig : kFatalSignals) InstallFatal(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallFatal(sig);
   Install(SIGTERM, OnQuit);
   Install(SIGHUP, OnQuit);
   Install(SIGWINCH, OnWake);
@@ -149,18 +183,21 @@ void InstallHandlers() {
 
 void RemoveHandlers() {
   for (int sig : kFatalSignals) sigaction(sig, &g_state.previous[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &g_state.previous[sig], nullptr);
   for (int sig : kLoopSignals) sigaction(sig, &g_state.previous[sig], nullptr);
 }
 
-// Holds off the signals whose handlers write to the terminal, for the life of the object.
+// Holds off the signals whose handlers write to the terminal, for the life of the object: all
+// but those a fault raises while it happens (they cannot wait).
 class SignalHold {
  public:
   SignalHold() {
     sigset_t set;
     sigemptyset(&set);
     for (int sig : kLoopSignals) sigaddset(&set, sig);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGQUIT);
+    for (int sig : kFatalSignals) sigaddset(&set, sig);
+    for (int sig : kFaultSignals) sigdelset(&set, sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&set, sig);
     sigprocmask(SIG_BLOCK, &set, &old_);
   }
   ~SignalHold() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
@@ -195,22 +232,29 @@ int SetModes(int fd, const termios& t) {
 
 }  // namespace
 
-std::string TerminalSession::EnableSequence() {
+std::string TerminalSession::EnableSequence(const TerminalModes& modes) {
   std::string s;
-  for (const ModePair& m : kModes) s += m.enable;
+  for (const ModePair& m : ModeList(modes)) s += m.enable;
   return s;
 }
 
-std::string TerminalSession::RestoreSequence(bool cursorShape) {
-  std::string s = cursorShape ? kCursorShapeRestore : "";
-  for (auto it = std::rbegin(kModes); it != std::rend(kModes); ++it) s += it->restore;
+std::string TerminalSession::RestoreSequence(const TerminalModes& modes) {
+  std::string s = modes.cursorShape ? kCursorShapeRestore : "";
+  const std::vector<ModePair> list = ModeList(modes);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) s += it->restore;
   return s;
 }
 
-std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, bool cursorShape,
+std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd,
+                                                       const TerminalModes& modes,
                                                        std::string& error) {
   if (!isatty(inFd) || !isatty(outFd)) {
     error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const std::string restore = RestoreSequence(modes);
+  if (restore.size() > kMaxSequence) {
+    error = "the terminal description's restoring strings are too long";
     return nullptr;
   }
   if (g_open.exchange(true)) {
@@ -231,7 +275,7 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(int inFd, int outFd, bool
   const cc_t erase = original.c_cc[VERASE];
   s->eraseChar_ = erase == _POSIX_VDISABLE ? 8 : erase;
 
-  const std::string restore = RestoreSequence(cursorShape);
+  s->enable_ = EnableSequence(modes);
   g_state.inFd = inFd, g_state.outFd = outFd, g_state.wakeWrite = pipeFds[1];
   g_state.original = original;
   g_state.raw = RawModes(original);
@@ -265,7 +309,7 @@ void TerminalSession::Take() {
     g_state.taken = 1;
     g_state.outside = 0;
   }
-  Write(EnableSequence());
+  Write(enable_);
 }
 
 void TerminalSession::Release(bool forOtherProgram) {

@@ -14,12 +14,33 @@
 
 namespace console {
 
+// How the terminal reports the mouse, as far as the program asks it to.
+enum class MouseMode : unsigned char {
+  kNone,     // no reports
+  kClicks,   // presses and releases (mode 1000), reports in the X10 form
+  kButtons,  // presses, releases and motion with a button down (1002), in the SGR form (1006)
+};
+
+// The modes the session sets, as the terminal's description allows; the defaults are those of an
+// xterm-like terminal.
+struct TerminalModes {
+  std::string altScreenOn = "\x1b[?1049h";  // empty: the terminal has no alternate screen
+  std::string altScreenOff = "\x1b[?1049l";
+  bool noAutowrap = true;  // the terminal can switch autowrap off and on (DECAWM)
+  MouseMode mouse = MouseMode::kButtons;
+  bool altAsEscape = true;               // Alt+key as ESC and the key (xterm's mode 1036)
+  bool bracketedPaste = true;            // mode 2004
+  std::string cursorShow = "\x1b[?25h";  // empty: the terminal cannot hide its cursor
+  bool cursorShape = false;              // the cursor's shape is reset to the user's (DECSCUSR 0)
+  std::string charsetRestore;            // sent last when giving the terminal back (e.g. the
+                                         // ordinary character set after the line-drawing one)
+};
+
 class TerminalSession {
  public:
-  // Takes the terminal on inFd/outFd. nullptr with error set when they are not terminals, a
-  // session is already open, or the terminal's modes cannot be read or set. cursorShape: the
-  // terminal's cursor shape is reset to its default when the terminal is given back.
-  static std::unique_ptr<TerminalSession> Open(int inFd, int outFd, bool cursorShape,
+  // Takes the terminal on inFd/outFd with the given modes. nullptr with error set when they are
+  // not terminals, a session is already open, or the terminal's modes cannot be read or set.
+  static std::unique_ptr<TerminalSession> Open(int inFd, int outFd, const TerminalModes& modes,
                                                std::string& error);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
@@ -48,12 +69,13 @@ class TerminalSession {
   int InFd() const { return inFd_; }
   int OutFd() const { return outFd_; }
 
-  // The bytes that set the program's modes and those that undo them (for tests).
-  static std::string EnableSequence();
-  static std::string RestoreSequence(bool cursorShape);
+  // The bytes that set the program's modes and those that undo them.
+  static std::string EnableSequence(const TerminalModes& modes);
+  static std::string RestoreSequence(const TerminalModes& modes);
 
  private:
   TerminalSession() = default;
+  std::string enable_;
   int inFd_ = -1, outFd_ = -1;
   int wakeRead_ = -1, wakeWrite_ = -1;
   int eraseChar_ = 8;

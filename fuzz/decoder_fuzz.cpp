@@ -20,7 +20,7 @@ void CheckEvent(const console::Event& e) {
     Check(t.size() == 1 ? t[0] != '\0' : t.size() == 2 && t[0] == '\0');
   } else {
     Check(e.type == console::Event::Type::Mouse);
-    Check(e.mouse.row >= 1 && e.mouse.row <= 25 && e.mouse.col >= 1 && e.mouse.col <= 80);
+    Check(e.mouse.row >= 1 && e.mouse.row <= 65535 && e.mouse.col >= 1 && e.mouse.col <= 65535);
     Check(e.mouse.button >= 0 && e.mouse.button <= 3);
   }
 }

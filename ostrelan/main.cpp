@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/options.h"
 #include "ostrelan/report_command.h"
 #include "ostrelan/shell.h"
 
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
     return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
   }
+  const ostrelan::CommandLine commandLine = ostrelan::ParseCommandLine(argc, argv);
+  if (commandLine.action != ostrelan::CommandLine::Action::kRun)
+    return ostrelan::AnswerCommandLine(commandLine, stdout, stderr);  // the terminal untouched
   console::TerminalOptions options;
   std::string error;
   auto backend = console::OpenTerminalBackend(options, error);
@@ -31,14 +35,15 @@ int main(int argc, char** argv) {
   console::SteadyClock clock;
   console::Console con(*backend, clock, printer);
   ostrelan::ShellOptions shellOptions;
-  shellOptions.commandLine = ostrelan::JoinArguments(argc, argv);
+  shellOptions.commandLine = ostrelan::DosCommandLine(commandLine);  // without the options
   ostrelan::Shell shell(con, shellOptions);
   // Every way out keeps the unsaved data in the recovery file before the terminal is restored.
   try {
     shell.Run();
   } catch (const console::QuitRequested& quit) {
     shell.KeepUnsavedData();
-    backend.reset();  // gives the terminal back before the signal's usual end
+    backend.reset();                 // gives the terminal back before the signal's usual end
+    if (quit.signal == 0) return 0;  // the user asked to leave (Ctrl+Q)
     std::signal(quit.signal, SIG_DFL);
     std::raise(quit.signal);
     return 128 + quit.signal;

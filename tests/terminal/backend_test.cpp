@@ -115,7 +115,7 @@ TEST_F(BackendTest, TakesTheTerminalAndGivesItBackAsItWas) {
   ASSERT_TRUE(before.c_lflag & ICANON);
   {
     auto b = Open(pty);
-    pty.ReadUntilContains(TerminalSession::EnableSequence());
+    pty.ReadUntilContains(TerminalSession::EnableSequence(TerminalModes{}));
     const termios raw = pty.Modes();
     EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(raw.c_iflag & (ICRNL | IXON));
@@ -319,6 +319,91 @@ TEST_F(BackendTest, TerminalGoneIsAHangUpOnceAndNoBusyWait) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(b->NextEvent(30));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
+}
+
+TEST_F(BackendTest, CtrlQWhileTooSmallAsksToEndInOrder) {
+  Pty pty(20, 60);
+  auto b = Open(pty);
+  ASSERT_TRUE(b->TooSmall());
+  EXPECT_NE(pty.ReadUntilContains("to quit").find("or press Ctrl+Q to quit"), std::string::npos);
+  pty.Type("\x11");
+  auto e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Quit(0));
+
+  pty.Resize(25, 80);
+  raise(SIGWINCH);
+  e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->type, Event::Type::Resize);
+  pty.Type("\x11");
+  e = Next(*b);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(*e, Event::Key("\x11")) << "with the screen shown, Ctrl+Q is the program's key";
+}
+
+TEST_F(BackendTest, MouseOnACentredScreenIsTakenRelativeToIt) {
+  Pty pty(31, 100);  // the screen is 3 rows down and 10 columns in
+  auto b = Open(pty);
+  struct Case {
+    const char* bytes;
+    std::optional<Event> want;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;11;4M", Event::Mouse(MouseAction::Press, 1, 1, 1)},
+      {"\x1b[<0;11;4m", Event::Mouse(MouseAction::Release, 1, 1, 1)},
+      {"\x1b[<0;5;2M", std::nullopt},   // a press beside the screen is dropped ...
+      {"\x1b[<0;6;2m", std::nullopt},   // ... with its release
+      {"\x1b[<35;3;3M", std::nullopt},  // motion outside with no button down
+      {"\x1b[<0;90;28M", Event::Mouse(MouseAction::Press, 1, 25, 80)},
+      {"\x1b[<32;99;30M", Event::Mouse(MouseAction::Move, 1, 25, 80)},  // dragged beyond
+      {"\x1b[<0;100;31m", Event::Mouse(MouseAction::Release, 1, 25, 80)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes + 1);
+    pty.Type(c.bytes);
+    auto e = b->NextEvent(c.want ? 2000 : 100);
+    ASSERT_EQ(e.has_value(), c.want.has_value());
+    if (e) {
+      EXPECT_EQ(e->type, Event::Type::Mouse);
+      EXPECT_EQ(e->mouse.action, c.want->mouse.action);
+      EXPECT_EQ(e->mouse.button, c.want->mouse.button);
+      EXPECT_EQ(e->mouse.row, c.want->mouse.row);
+      EXPECT_EQ(e->mouse.col, c.want->mouse.col);
+    }
+  }
+}
+
+TEST(TerminalSessionModes, OnlyTheDescribedModesAreSetAndAllAreUndoneInReverse) {
+  struct Case {
+    const char* what;
+    TerminalModes modes;
+    std::string enable, restore;
+  };
+  TerminalModes linuxConsole;  // the Linux console: no alternate screen, clicks only
+  linuxConsole.altScreenOn = linuxConsole.altScreenOff = "";
+  linuxConsole.mouse = MouseMode::kClicks;
+  linuxConsole.altAsEscape = linuxConsole.bracketedPaste = false;
+  linuxConsole.charsetRestore = "\x0f";
+  TerminalModes vt100 = linuxConsole;  // no mouse, no cursor control either
+  vt100.mouse = MouseMode::kNone;
+  vt100.cursorShow = "";
+  vt100.charsetRestore = "";
+  TerminalModes xterm;
+  xterm.cursorShape = true;
+  const Case cases[] = {
+      {"xterm", xterm, "\x1b[?1049h\x1b[?7l\x1b[?1002h\x1b[?1006h\x1b[?1036h\x1b[?2004h",
+       "\x1b[0 q\x1b[0m\x1b[?25h\x1b[?2004l\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?7h"
+       "\x1b[?1049l"},
+      {"linux", linuxConsole, "\x1b[?7l\x1b[?1000h",
+       "\x0f\x1b[0m\x1b[?25h\x1b[?1000l\x1b[?7h\x1b[2J\x1b[H"},
+      {"vt100", vt100, "\x1b[?7l", "\x1b[0m\x1b[?7h\x1b[2J\x1b[H"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(TerminalSession::EnableSequence(c.modes), c.enable);
+    EXPECT_EQ(TerminalSession::RestoreSequence(c.modes), c.restore);
+  }
 }
 
 }  // namespace

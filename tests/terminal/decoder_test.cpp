@@ -193,6 +193,20 @@ TEST(Decoder, Utf8CharactersMapToCodePage437) {
   });
 }
 
+TEST(Decoder, Latin1TextInANonUtf8Locale) {
+  DecoderSettings s;
+  s.latin1Text = true;
+  CheckTable({{"e acute", "\xe9", {K("\x82")}},
+              {"pound and superscript two", "\xa3\xb2", {K("\x9c"), K("\xfd")}},
+              {"a C1 control is no key", "\x85x", {K("x")}},
+              {"no byte for it",
+               "\xbe"
+               "y",
+               {K("y")}},  // three quarters
+              {"escape sequences as ever", "\x1b[A", {K(ExtendedKey(scan::kUp))}}},
+             s);
+}
+
 TEST(Decoder, MouseReports) {
   CheckTable({
       {"SGR left press and release",
@@ -202,10 +216,13 @@ TEST(Decoder, MouseReports) {
       {"SGR drag then motion", "\x1b[<32;11;5M\x1b[<35;12;6M", {Move(1, 5, 11), Move(0, 6, 12)}},
       {"SGR with Ctrl held", "\x1b[<16;3;4M", {Press(1, 4, 3)}},
       {"SGR wheel ignored", "\x1b[<64;1;1M\x1b[<65;1;1M", {}},
-      {"SGR press outside the grid", "\x1b[<0;81;5M\x1b[<0;5;26M", {}},
-      {"SGR release outside is kept at the edge", "\x1b[<0;200;99m", {Release(1, 25, 80)}},
+      // Positions are the terminal's; the back end places them on the (centred) screen.
+      {"SGR press beyond 80 x 25",
+       "\x1b[<0;81;5M\x1b[<0;5;26M",
+       {Press(1, 5, 81), Press(1, 26, 5)}},
+      {"SGR release far out", "\x1b[<0;200;99m", {Release(1, 99, 200)}},
       {"SGR with a wrong field count", "\x1b[<0;10M\x1b[<0;1;2;3M", {}},
-      {"SGR huge numbers", "\x1b[<0;99999999999;5m", {Release(1, 5, 80)}},
+      {"SGR huge numbers", "\x1b[<0;99999999999;5m", {Release(1, 5, 65535)}},
       {"X10 press and release", "\x1b[M !!\x1b[M#%\"", {Press(1, 1, 1), Release(1, 2, 5)}},
       {"X10 right press and motion", "\x1b[M\"*+\x1b[MB+,", {Press(2, 11, 10), Move(2, 12, 11)}},
       {"press then key at once", "\x1b[<0;3;4Mq", {Press(1, 4, 3), K("q")}},
@@ -326,7 +343,7 @@ const std::vector<std::string>& Fragments() {
 }
 
 // Every event the decoder gives is one the program can take: a key text of one character or
-// NUL and a scan code, never a raw sequence; a mouse event inside the grid.
+// NUL and a scan code, never a raw sequence; a mouse event at a cell of the terminal.
 void ExpectWellFormed(const std::vector<Event>& events) {
   for (const Event& e : events) {
     if (e.type == Event::Type::Key) {
@@ -337,7 +354,8 @@ void ExpectWellFormed(const std::vector<Event>& events) {
       }
     } else {
       ASSERT_EQ(e.type, Event::Type::Mouse);
-      ASSERT_TRUE(e.mouse.row >= 1 && e.mouse.row <= 25 && e.mouse.col >= 1 && e.mouse.col <= 80);
+      ASSERT_TRUE(e.mouse.row >= 1 && e.mouse.row <= 65535 && e.mouse.col >= 1 &&
+                  e.mouse.col <= 65535);
       ASSERT_TRUE(e.mouse.button >= 0 && e.mouse.button <= 3);
     }
   }

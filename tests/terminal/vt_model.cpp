@@ -34,7 +34,17 @@ std::string TerminalModel::Text(int row, int c1, int c2) const {
   return s;
 }
 
+char32_t TerminalModel::LineDrawingGlyph(char c) {
+  static constexpr std::string_view kFrom = "jklmnqtuvwxa`fg~yz{|}0+,-.";
+  static constexpr std::u32string_view kTo = U"┘┐┌└┼─├┤┴┬│▒◆°±·≤≥π≠£█→←↑↓";
+  const std::size_t i = kFrom.find(c);
+  return i == std::string_view::npos ? 0 : kTo[i];
+}
+
 void TerminalModel::Put(char32_t cp) {
+  if (sets_[shift_] == '0' && cp < 0x80) {
+    if (const char32_t g = LineDrawingGlyph(static_cast<char>(cp))) cp = g;
+  }
   if (row_ >= 1 && row_ <= rows_ && col_ >= 1 && col_ <= cols_)
     grid_[(row_ - 1) * cols_ + (col_ - 1)] = {cp, pen_};
   if (col_ < cols_) ++col_;  // autowrap is off
@@ -112,6 +122,8 @@ void TerminalModel::Csi(std::string_view params, char final, char marker, std::s
 }
 
 void TerminalModel::Feed(std::string_view bytes) {
+  highBytes_ += static_cast<int>(
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
   std::string data = pending_ + std::string(bytes);
   pending_.clear();
   std::size_t i = 0;
@@ -119,6 +131,12 @@ void TerminalModel::Feed(std::string_view bytes) {
     const unsigned char c = static_cast<unsigned char>(data[i]);
     if (c == 0x1b) {
       if (i + 1 >= data.size()) break;
+      if (data[i + 1] == '(' || data[i + 1] == ')') {
+        if (i + 2 >= data.size()) break;
+        sets_[data[i + 1] == '(' ? 0 : 1] = data[i + 2];
+        i += 3;
+        continue;
+      }
       if (data[i + 1] != '[') {
         problems_.push_back("ESC " + std::string(1, data[i + 1]));
         i += 2;
@@ -138,6 +156,9 @@ void TerminalModel::Feed(std::string_view bytes) {
       i = j + 1;
     } else if (c == 0x07) {
       ++bells_;
+      ++i;
+    } else if (c == 0x0E || c == 0x0F) {
+      shift_ = c == 0x0E ? 1 : 0;
       ++i;
     } else if (c < 0x20 || c == 0x7F) {
       problems_.push_back("control byte " + std::to_string(c));

@@ -38,6 +38,12 @@ class TerminalModel {
   const std::vector<std::string>& Problems() const { return problems_; }
   // The glyphs of a row, columns c1..c2, as UTF-8.
   std::string Text(int row, int c1, int c2) const;
+  // Bytes above 127 seen so far.
+  int HighBytes() const { return highBytes_; }
+  // The character set in use is the ordinary one (not the line-drawing set).
+  bool OrdinaryCharset() const { return sets_[shift_] == 'B'; }
+  // The glyph a VT100 line-drawing character shows (0 for none).
+  static char32_t LineDrawingGlyph(char c);
 
  private:
   void Csi(std::string_view params, char final, char marker, std::string_view inter);
@@ -52,7 +58,10 @@ class TerminalModel {
   int shape_ = 0;
   int bells_ = 0;
   std::vector<std::string> problems_;
-  std::string pending_;  // an unfinished sequence or character between feeds
+  int highBytes_ = 0;
+  char sets_[2] = {'B', 'B'};  // G0 and G1
+  int shift_ = 0;              // 0: G0 (SI), 1: G1 (SO)
+  std::string pending_;        // an unfinished sequence or character between feeds
 };
 
 }  // namespace testvt
