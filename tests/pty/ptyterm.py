@@ -30,6 +30,9 @@ LAUNCHER = r"""
 import os, signal, sys
 pid = os.fork()
 if pid == 0:
+    # Python ignores these; the program under test starts with their defaults, as from a shell.
+    for sig in (signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(sig, signal.SIG_DFL)
     os.setpgid(0, 0)
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     os.tcsetpgrp(0, os.getpid())
