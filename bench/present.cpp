@@ -15,43 +15,9 @@
 #include "console/screen.h"
 #include "console/terminal_backend.h"
 #include "console/terminal_decoder.h"
+#include "drained_pty.h"
 
 namespace {
-
-// A pseudo-terminal of 80 x 25 whose master side is read empty by a thread, as a terminal
-// emulator would, so that the back end never blocks on a full buffer.
-class DrainedPty {
- public:
-  DrainedPty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    grantpt(master_);
-    unlockpt(master_);
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &ws);
-    reader_ = std::thread([this] {
-      char buf[65536];
-      while (!stop_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 20) > 0 && read(master_, buf, sizeof buf) <= 0) break;
-      }
-    });
-  }
-  ~DrainedPty() {
-    stop_ = true;
-    reader_.join();
-    close(slave_);
-    close(master_);
-  }
-  int slave() const { return slave_; }
-
- private:
-  int master_ = -1, slave_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-};
 
 // The back end on the pseudo-terminal as an xterm in a UTF-8 locale, or (ascii) as the Linux
 // console in a locale that is not UTF-8: frames in its line-drawing set, the rest ASCII.
