@@ -52,9 +52,11 @@ void TableEditor::Start() {
     model_.SetHeadingsAndDecimals();
     view_.DrawWindow(shared_->DataFileName);
     model_.ResetView();
-    con_.ShowStatus(kIntroStatus);
+    con_.ShowStatus(afterDrawing_.empty() ? std::string_view(kIntroStatus)
+                                          : std::string_view(afterDrawing_));
     shared_->TableState = 2;
   }
+  afterDrawing_.clear();
   DrawContents();
   if (shared_->TableCommand == command::kFirstCall) {
     con_.ShowStatus(kIntroStatus);

@@ -30,6 +30,9 @@ class TableEditor final : public EditorContext {
   void Run(SharedVariables& shared, const std::function<void()>& observer);
   // Asks for the change observer to be called before the loop next waits (or when it ends).
   void MarkChanged() { changed_ = true; }
+  // A status text to show once the window is drawn anew at the next start, in place of the key
+  // help (a save's "File ... Saved", which the redraw would otherwise cover at once).
+  void ShowAfterDrawing(std::string text) { afterDrawing_ = std::move(text); }
   int RepeatMode() const { return repeatMode_; }
   float RepeatCounter() const { return repeatK_; }
 
@@ -99,8 +102,9 @@ class TableEditor final : public EditorContext {
   SharedVariables* shared_ = nullptr;
   std::function<void()> observer_;
   bool changed_ = false;
-  int repeatMode_ = 0;    // set by a press on a scroll bar, kept until the next one
-  float repeatK_ = 0.0f;  // the repeat counter k, 0 at every start
+  std::string afterDrawing_;  // see ShowAfterDrawing
+  int repeatMode_ = 0;        // set by a press on a scroll bar, kept until the next one
+  float repeatK_ = 0.0f;      // the repeat counter k, 0 at every start
 };
 
 }  // namespace spreadma

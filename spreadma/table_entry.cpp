@@ -75,7 +75,9 @@ void DataTable::TableEntry(SharedVariables& shared) {
       if (!shared.DataFileName.empty()) {
         const FileResult result = SaveTableOrCsv(model_.data(), shared.DataFileName);
         if (result.ok()) {
-          con_.ShowStatus("File " + Upper(shared.DataFileName) + " Saved");
+          const std::string saved = "File " + Upper(shared.DataFileName) + " Saved";
+          con_.ShowStatus(saved);
+          editor_->ShowAfterDrawing(saved);
         } else {
           shared.DataSaved = 0;
           ShowFileFailure(con_, shared.DataFileName, result);

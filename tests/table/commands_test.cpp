@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -65,11 +66,15 @@ TEST_F(Commands, SaveThenLoadKeepsTheTableAndSetsMaxRows) {
 TEST_F(Commands, ASuccessfulSaveSaysSo) {
   shared.DataFileName = Path("a.ol");
   shared.TableCommand = command::kSave;
+  shared.TableState = 1;  // as the shell saves: the window is drawn anew
   be.Key("\x1b");
   ASSERT_TRUE(Run());
-  // The editor's start (the window drawn anew) shows its own text afterwards; the message was
-  // shown first.
   EXPECT_TRUE(std::filesystem::exists(shared.DataFileName));
+  // The message stays on the status line after the window is drawn anew.
+  std::string upper = shared.DataFileName;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_NE(con.StatusText().find("File " + upper + " Saved"), std::string::npos)
+      << con.StatusText();
 }
 
 TEST_F(Commands, AFailedLoadKeepsTheTableItsRowsAndItsName) {
