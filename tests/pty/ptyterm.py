@@ -31,8 +31,11 @@ import os, signal, sys
 pid = os.fork()
 if pid == 0:
     # Python ignores these; the program under test starts with their defaults, as from a shell.
+    # OSTRELAN_TEST_IGNORE lists signals to start it with ignored instead.
     for sig in (signal.SIGPIPE, signal.SIGXFSZ):
         signal.signal(sig, signal.SIG_DFL)
+    for sig in os.environ.pop("OSTRELAN_TEST_IGNORE", "").split():
+        signal.signal(int(sig), signal.SIG_IGN)
     os.setpgid(0, 0)
     signal.signal(signal.SIGTTOU, signal.SIG_IGN)
     os.tcsetpgrp(0, os.getpid())
@@ -191,23 +194,27 @@ def set_size(fd, rows, cols):
 class Ostrelan:
     """The program running in a pseudo-terminal, with the model of what it shows."""
 
-    def __init__(self, exe, rows=25, cols=80, args=(), env=None, cwd=None):
+    def __init__(self, exe, rows=25, cols=80, args=(), env=None, cwd=None, screen=None,
+                 environment=None):
         """Starts exe with args in a rows x cols pseudo-terminal. env entries are added to the
         environment (TERM is xterm-256color unless given; NO_COLOR is removed; a value None
-        removes that variable). cwd defaults to a new temporary directory, self.dir."""
+        removes that variable); environment, when given, is the whole environment instead.
+        cwd defaults to a new temporary directory, self.dir. screen: the terminal model fed
+        with the output (a Screen by default)."""
         self.master, self.slave = os.openpty()
         set_size(self.slave, rows, cols)
         self.cooked = termios.tcgetattr(self.slave)
-        self.screen = Screen(rows, cols)
+        self.screen = screen or Screen(rows, cols)
         self.output_bytes = 0
         self.raw = bytearray()  # everything the program wrote
-        environment = dict(os.environ, TERM="xterm-256color")
-        environment.pop("NO_COLOR", None)
-        for k, v in (env or {}).items():
-            if v is None:
-                environment.pop(k, None)
-            else:
-                environment[k] = v
+        if environment is None:
+            environment = dict(os.environ, TERM="xterm-256color")
+            environment.pop("NO_COLOR", None)
+            for k, v in (env or {}).items():
+                if v is None:
+                    environment.pop(k, None)
+                else:
+                    environment[k] = v
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = cwd or self.tmp.name
         self.proc = subprocess.Popen(
@@ -225,6 +232,8 @@ class Ostrelan:
                 pids = f.read().split()
             if pids:
                 return int(pids[0])
+            if self.proc.poll() is not None:
+                return None  # the program has ended already
             time.sleep(0.01)  # polling for the launcher's fork
         raise AssertionError("the program did not start")
 
@@ -235,7 +244,7 @@ class Ostrelan:
         if self.proc.poll() is None:
             try:
                 os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
+            except (ProcessLookupError, TypeError):
                 pass
             self.proc.kill()
             self.proc.wait()

@@ -6,14 +6,11 @@ the terminal's terminfo description says it understands.
 
 Usage: terminal_pty_test.py PATH-TO-OSTRELAN SOURCE-DIR BUILD-DIR
 """
-import fcntl
 import os
 import re
-import select
 import shlex
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -21,34 +18,13 @@ import termios
 import time
 import unittest
 
+from ptyterm import Ostrelan, set_size
+
 EXE = None
 SOURCE = None
 BUILD = None
 
 BAR = "File  Edit  Statistics"  # on the menu bar, row 1 of the first screen
-
-# The job-control launcher: the program in its own foreground process group, with the signals
-# an interpreter sets aside (SIGPIPE, SIGXFSZ) back at their default; OSTRELAN_TEST_IGNORE lists
-# signals to start it with ignored. The launcher ends as the program ended.
-LAUNCHER = r"""
-import os, signal, sys
-pid = os.fork()
-if pid == 0:
-    os.setpgid(0, 0)
-    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
-    os.tcsetpgrp(0, os.getpid())
-    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
-    for s in (signal.SIGPIPE, signal.SIGXFSZ):
-        signal.signal(s, signal.SIG_DFL)
-    for s in os.environ.pop("OSTRELAN_TEST_IGNORE", "").split():
-        signal.signal(int(s), signal.SIG_IGN)
-    os.execv(sys.argv[1], sys.argv[1:])
-_, status = os.waitpid(pid, 0)
-if os.WIFSIGNALED(status):
-    signal.signal(os.WTERMSIG(status), signal.SIG_DFL)
-    os.kill(os.getpid(), os.WTERMSIG(status))
-sys.exit(os.WEXITSTATUS(status))
-"""
 
 # The VT100 line-drawing set (with the arrows and block some terminals add), as shown.
 LINE_DRAWING = dict(zip("jklmnqtuvwxa`fg~yz{|}0+,-.",
@@ -211,10 +187,6 @@ class Terminal:
         self.pending = data[i:]
 
 
-def set_size(fd, rows, cols):
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-
-
 def base_environment(term, locale_env):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE", "NO_COLOR", "TERM",
@@ -226,70 +198,12 @@ def base_environment(term, locale_env):
     return env
 
 
-class Program:
+class Program(Ostrelan):
     """ostrelan running in a pseudo-terminal, with the model of what it writes."""
 
     def __init__(self, env, rows=25, cols=80, utf8=True, args=()):
-        self.master, self.slave = os.openpty()
-        set_size(self.slave, rows, cols)
-        self.cooked = termios.tcgetattr(self.slave)
-        self.screen = Terminal(rows, cols, utf8)
-        self.dir = tempfile.TemporaryDirectory()
-        self.proc = subprocess.Popen(
-            [sys.executable, "-c", LAUNCHER, EXE] + list(args), stdin=self.slave,
-            stdout=self.slave, stderr=self.slave, env=env, cwd=self.dir.name,
-            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
-        self.pid = self._program_pid()
-
-    def _program_pid(self):
-        children = "/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
-            with open(children) as f:
-                pids = f.read().split()
-            if pids:
-                return int(pids[0])
-            if self.proc.poll() is not None:
-                return None
-            time.sleep(0.01)  # polling for the launcher's fork
-        raise AssertionError("the program did not start")
-
-    def close(self):
-        if self.proc.poll() is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except (ProcessLookupError, TypeError):
-                pass
-            self.proc.kill()
-            self.proc.wait()
-        os.close(self.master)
-        os.close(self.slave)
-        self.dir.cleanup()
-
-    def pump(self, seconds):
-        end = time.monotonic() + seconds
-        while True:
-            left = end - time.monotonic()
-            if left <= 0:
-                return
-            r, _, _ = select.select([self.master], [], [], min(left, 0.05))
-            if r:
-                try:
-                    data = os.read(self.master, 65536)
-                except OSError:
-                    return
-                self.screen.feed(data)
-
-    def wait_for(self, predicate, what, seconds=10):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if predicate():
-                return
-            self.pump(0.02)
-        raise AssertionError("timed out waiting for " + what + "\n" + self.screen.all_text())
-
-    def type(self, data):
-        os.write(self.master, data)
+        super().__init__(EXE, rows, cols, args=args, screen=Terminal(rows, cols, utf8),
+                         environment=env)
 
     def first_screen(self, top=0, left=0):
         """The first screen is up: the menu bar over the table's window. top, left: where the
@@ -303,13 +217,6 @@ class Program:
         for keys in (key, b"\x1b", b"\x1b", b"f", b"x"):
             self.type(keys)
             self.pump(0.12)
-
-    def wait_exit(self, seconds=10):
-        end = time.monotonic() + seconds
-        while self.proc.poll() is None and time.monotonic() < end:
-            self.pump(0.02)
-        self.pump(0.05)
-        return self.proc.poll()
 
 
 def make_latin1_locale(directory):
@@ -647,7 +554,7 @@ class AroundTheProgramTest(unittest.TestCase):
         p.type(b"\x1b")  # the introduction closes; the table takes the entry
         p.pump(0.15)
         p.type(b"0.05\r")
-        recovery = os.path.join(p.dir.name, "Ostrelan.~^~")
+        recovery = os.path.join(p.dir, "Ostrelan.~^~")
         p.wait_for(lambda: os.path.exists(recovery), "the recovery file")
         set_size(p.master, 20, 60)  # the kernel sends SIGWINCH
         p.wait_for(lambda: "Ctrl+Q to quit" in p.screen.all_text().replace("\n", " "),
