@@ -22,8 +22,10 @@ function(ostrelan_library name dir)
   endif()
 endfunction()
 
-# ostrelan_test_dir(DIR LIBS...) makes the GoogleTest executable DIR_tests from
-# tests/DIR/*.cpp, linked with the named subsystem libraries.
+# ostrelan_test_dir(DIR LIBS...) makes a GoogleTest executable from tests/DIR/*.cpp (only the
+# files directly in DIR), linked with the named subsystem libraries. DIR mirrors the source
+# folder it tests (tests/spreadma/data tests spreadma/data); the executable is named after DIR
+# with "/" as "_" (spreadma_data_tests).
 function(ostrelan_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
@@ -33,10 +35,11 @@ function(ostrelan_test_dir dir)
   foreach(l ${ARGN})
     list(APPEND libs ostrelan_${l})
   endforeach()
-  add_executable(${dir}_tests ${sources})
-  target_include_directories(${dir}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${dir}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${dir}_tests PRIVATE
+  string(REPLACE "/" "_" name "${dir}")
+  add_executable(${name}_tests ${sources})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
     OSTRELAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OSTRELAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${dir}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -110,5 +110,5 @@ inline ::testing::AssertionResult Matches(const console::Screen& s,
 
 }  // namespace golden
 
-// EXPECT_GOLDEN(screen, "table/empty_window.golden")
+// EXPECT_GOLDEN(screen, "spreadma/empty_window.golden")
 #define EXPECT_GOLDEN(screen, relativePath) EXPECT_TRUE(::golden::Matches((screen), (relativePath)))

@@ -28,7 +28,7 @@ TEST_F(OpsScreens, FillQuestion) {
   CursorTo(2, kD);
   be.Ext(scan::kF5).Type("y");
   EXPECT_FALSE(Run());
-  EXPECT_GOLDEN(con.screen(), "tableops/fill_question.golden");
+  EXPECT_GOLDEN(con.screen(), "spreadma/ops/fill_question.golden");
 }
 
 TEST_F(OpsScreens, FindMiss) {
@@ -36,7 +36,7 @@ TEST_F(OpsScreens, FindMiss) {
   CursorTo(3, kT);
   be.Ext(scan::kF4).Type("9\r");
   EXPECT_FALSE(Run());
-  EXPECT_GOLDEN(con.screen(), "tableops/find_miss.golden");
+  EXPECT_GOLDEN(con.screen(), "spreadma/ops/find_miss.golden");
 }
 
 TEST_F(OpsScreens, FindScrolled) {
@@ -44,7 +44,7 @@ TEST_F(OpsScreens, FindScrolled) {
   CursorTo(1, kP);
   be.Ext(scan::kF4).Type("1.25\r");
   EXPECT_FALSE(Run());
-  EXPECT_GOLDEN(con.screen(), "tableops/find_scrolled.golden");
+  EXPECT_GOLDEN(con.screen(), "spreadma/ops/find_scrolled.golden");
 }
 
 }  // namespace

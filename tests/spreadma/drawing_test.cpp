@@ -48,7 +48,7 @@ TEST_F(Drawing, FreshWindow) {
   be.Key("\x1b");
   ASSERT_TRUE(Run());
   EXPECT_EQ(shared.TableState, 2);
-  EXPECT_GOLDEN(con.screen(), "table/fresh_window.golden");
+  EXPECT_GOLDEN(con.screen(), "spreadma/fresh_window.golden");
 }
 
 TEST_F(Drawing, TitleWithAFileName) {

@@ -1,4 +1,4 @@
-// Print-outs compared line for line with expected files kept under tests/tableops/.
+// Print-outs compared line for line with expected files kept under tests/spreadma/ops/.
 //
 // An expected file holds one print line per line (UTF-8, LF). The line with the date and time
 // can be left out of the comparison, for print-outs dated by the system's calendar. With
@@ -17,7 +17,7 @@
 namespace tableops_test {
 
 inline std::string ExpectedPath(const std::string& name) {
-  return std::string(OSTRELAN_SOURCE_DIR) + "/tests/tableops/" + name;
+  return std::string(OSTRELAN_SOURCE_DIR) + "/tests/spreadma/ops/" + name;
 }
 
 // The print lines of a print-out (UTF-8), each checked to end in CR LF.

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "spreadma/stats/tail.h"
-#include "stats/tail_reference.h"
+#include "spreadma/stats/tail_reference.h"
 
 namespace {
 

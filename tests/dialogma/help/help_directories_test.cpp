@@ -33,7 +33,7 @@ TEST(HelpDirectories, TheRunningExecutableIsKnown) {
   const fs::path self = dialogma::ExecutablePath();
   ASSERT_FALSE(self.empty());
   EXPECT_TRUE(fs::exists(self));
-  EXPECT_EQ(self.filename(), "help_tests");
+  EXPECT_EQ(self.filename(), "dialogma_help_tests");
 }
 
 TEST(HelpDirectories, TheFirstDirectoryHoldingTheFileWins) {

@@ -25,7 +25,7 @@ TEST(Title, BoxAtRowsElevenToThirteenInBrightWhiteOnBlueCursorHidden) {
   }
   EXPECT_EQ(s.At(1, 1).ch, ' ') << "the screen was cleared first";
   EXPECT_FALSE(s.CursorState().visible);
-  EXPECT_GOLDEN(s, "shell/title.golden");
+  EXPECT_GOLDEN(s, "ostrelan/title.golden");
 }
 
 }  // namespace
