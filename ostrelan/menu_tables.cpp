@@ -14,6 +14,9 @@ struct Entry {
   std::int16_t code;
 };
 
+// The low byte of an item's code: 1 shows the item disabled.
+constexpr std::int16_t kDisabled = 1;
+
 // Row 0 of a menu is its title; the hot letter is the first character unless the code's high
 // byte gives its position. Help's title code 17 places it 17 columns further right.
 constexpr Entry kEntries[] = {
@@ -35,12 +38,24 @@ constexpr Entry kEntries[] = {
     {1, 3, "Delete Here&Down F11", 1792},
     {1, 4, "Find Datum        F4", 0},
     {1, 5, "Column Width", 1792},
+    // Rows added after the original items (their codes never move); an item's low byte 1 keeps it
+    // disabled until its command exists.
+    {1, 6, "-", 0},
+    {1, 7, "Undo      Ctrl+Z", 0 + kDisabled},
+    {1, 8, "Redo      Ctrl+Y", 256 + kDisabled},
+    {1, 9, "-", 0},
+    {1, 10, "Study Label ...", 1536 + kDisabled},
     {2, 0, "Statistics", 0},
     {2, 1, "MetaAnalyze!  F3", 0},
     {2, 2, "-", 0},
     {2, 3, " ─── Insert ─── ", 0},
     {2, 4, "t from M∙SD∙N", 0},
     {2, 5, "X² from Counts", 0},
+    {2, 6, "Reported Result ...", 0 + kDisabled},
+    {2, 7, "-", 0},
+    {2, 8, "More Results  F6", 256 + kDisabled},
+    {2, 9, "Forest Plot", 0 + kDisabled},
+    {2, 10, "Funnel Plot", 256 + kDisabled},
     {3, 0, "Tools", 0},
     {3, 1, "ReDraw Screen", 0},
     {3, 2, "Buc", 0},

@@ -24,7 +24,7 @@ DELETE, INSERT = b"\x1b[3~", b"\x1b[2~"
 ESC = b"\x1b"
 ALT_F, ALT_E, F3 = b"\x1bf", b"\x1be", b"\x1bOR"
 TEST_LINE = " " * 13 + "\r"  # what each printer check sends
-EXPECTED_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tableops")
+EXPECTED_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spreadma", "ops")
 STAMP = re.compile(r"[0-9]{2}-[0-9]{2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
 
 NORMAL, ORIGIN1, QUESTION, CURSOR = 31, 27, 112, 112

@@ -243,7 +243,7 @@ TEST_F(Menus, ADragFromTheBarDownEditReleasedOnColumnWidthChoosesIt) {
 TEST_F(Menus, ADragReleasedBelowTheListCancels) {
   input.Press(1, 11);
   con.WaitForInput();
-  input.MoveMouse(5, 14, 1).MoveMouse(12, 14, 1).Release(12, 14);
+  input.MoveMouse(5, 14, 1).MoveMouse(15, 14, 1).Release(15, 14);
   std::string key;
   Pull(1, 0, key);
   EXPECT_EQ(key, kEsc);
