@@ -8,6 +8,7 @@
 // failed save never leaves a half-written data file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ struct FileResult {
   std::string message;
   bool ok() const { return error == 0; }
 };
+
+// The file's items: a value's number text (a value that is not finite, and the empty cell, as
+// the empty cell's text) or a flag's, each followed by one blank and CR LF, appended to out.
+void AppendValueItem(std::string& out, float value);
+void AppendFlagItem(std::string& out, std::int16_t flag);
 
 // The complete text of the data file for these tables (always 8 columns). A value that is not
 // finite is written as an empty cell, so that every file written can be read back.
