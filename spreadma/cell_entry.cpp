@@ -64,7 +64,7 @@ int TableEditor::CellEntry(char first) {
   const bool numbersOnly = IsValidFirst(first);
   if (!numbersOnly) {
     Beep();
-    con_.screen().WriteTextAt(kNumbersOnlyMessage, 25, 1, console::attr::kBlackOnGrey);
+    con_.screen().WriteTextAt(kNumbersOnlyMessage, console::kRows, 1, console::attr::kBlackOnGrey);
   }
   std::string buffer(kEntryWidth, ' ');
   con_.PushKeyFront(std::string(1, first));

@@ -92,7 +92,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
   }
   model_.SetColumnWidths(
       std::clamp<int>(shared.ColumnWidth, kStartColumnWidth, kMaximumColumnWidth));
-  scr.Locate(2, 1);
+  scr.Locate(place::kTitleRow, 1);
   editor_->Run(shared, observer_);
   lastFileName_ = shared.DataFileName;
 }
