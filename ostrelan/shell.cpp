@@ -72,7 +72,7 @@ Shell::Shell(console::Console& con, ShellOptions options)
       bar_(con, options_.commandLine),
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
-  table_.SetChangeObserver([this] { OnTableChange(); });
+  table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
 }
 
 void Shell::Run() {
@@ -172,8 +172,8 @@ void Shell::CommonTail() {
 
 // Every accepted change of the study data: the data is unsaved and goes into the recovery file
 // before the table waits for the next key. Data just loaded from a file is what that file holds.
-void Shell::OnTableChange() {
-  if (shared_.TableCommand == spreadma::command::kLoad) {
+void Shell::OnTableChange(spreadma::DataChange change) {
+  if (change == spreadma::DataChange::kLoaded) {
     loaded_ = true;
     if (loadMarksSaved_) {
       shared_.DataSaved = 1;

@@ -19,6 +19,12 @@ struct SharedVariables {
   std::string DataFileName;
 };
 
+// What a change of the study data that the table reports to its observer was.
+enum class DataChange {
+  kEdited,  // an entry, a paste, a table operation, an insert dialog, F3: unsaved data
+  kLoaded,  // a load replaced the tables: they are what the file holds
+};
+
 namespace command {
 // Not menu items: the table's first call and no command.
 inline constexpr std::int16_t kFirstCall = -999;  // draw, then show the "IntroScreen" help

@@ -34,7 +34,7 @@ stats::EntryResult TableEditor::EnterValue(int row, int column, float value,
                            reporter_);
 }
 
-void TableEditor::Run(SharedVariables& shared, const std::function<void()>& observer) {
+void TableEditor::Run(SharedVariables& shared, const std::function<void(DataChange)>& observer) {
   shared_ = &shared;
   observer_ = observer;
   Start();
@@ -100,8 +100,9 @@ void TableEditor::KeepViewInTable() {
 
 void TableEditor::FlushChanges() {
   if (!changed_) return;
-  changed_ = false;
-  if (observer_) observer_();
+  const DataChange kind = *changed_;
+  changed_.reset();
+  if (observer_) observer_(kind);
 }
 
 // The first pass's command: true when it was one of the table's (scan then holds the key it

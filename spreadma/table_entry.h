@@ -28,8 +28,9 @@ class DataTable {
   void TableEntry(SharedVariables& shared);
   // Called after every accepted change of the study data (typed entry, F2 edit, paste, every
   // table operation, an insert dialog, a successful load), before the loop waits for the next
-  // key; the shell uses it to keep the recovery file up to date.
-  void SetChangeObserver(std::function<void()> observer);
+  // key, with what the change was (kLoaded for a load); the shell uses it to keep the recovery
+  // file up to date.
+  void SetChangeObserver(std::function<void(DataChange)> observer);
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
@@ -37,7 +38,7 @@ class DataTable {
   console::Console& con_;
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
-  std::function<void()> observer_;
+  std::function<void(DataChange)> observer_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 
