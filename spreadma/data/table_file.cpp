@@ -358,11 +358,9 @@ FileResult ParseTableFile(std::string_view bytes, TableData& out) {
 }
 
 FileResult LoadTableFile(const std::string& path, TableData& out) {
-  Descriptor file(-1);
-  const FileResult opened = OpenForReading(path, file);
-  if (!opened.ok()) return opened;
-  DescriptorSource source(file.fd);
-  return ReadTable(source, out);
+  return ReadFileBytes(
+      path, [&](ByteSource& source) { return ReadTable(source, out); },
+      [](const FileResult& failure) { return failure; });
 }
 
 FileResult LoadTable(TableModel& model, const std::string& path) {
