@@ -12,6 +12,7 @@ namespace console {
 
 // PC scan codes of the extended keys the program uses.
 namespace scan {
+inline constexpr int kAltBackspace = 14;
 inline constexpr int kShiftTab = 15;
 inline constexpr int kAltR = 19;
 inline constexpr int kAltC = 46;
@@ -51,6 +52,8 @@ namespace key {
 inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
+inline constexpr int kCtrlY = 25;
+inline constexpr int kCtrlZ = 26;
 inline constexpr int kEscape = 27;
 inline constexpr int kBlank = 32;
 }  // namespace key

@@ -74,9 +74,12 @@ Event ModifiedKey(int base, int modifier) {
 }
 
 // The same key typed with Alt: letters and digits become the PC's Alt scan codes, extended
-// keys their Alt forms; anything else keeps its text and is marked as typed with Alt.
+// keys their Alt forms, Backspace the PC's Alt+Backspace (scan code 14, a key of the table:
+// not one that hands the keyboard to the menu bar); anything else keeps its text and is
+// marked as typed with Alt.
 Event AltForm(Event e) {
   const std::string& t = e.key.text;
+  if (t == "\b") return Event::Key(ExtendedKey(scan::kAltBackspace));
   if (t.size() == 1 && AltScanCode(t[0]) != 0)
     return Event::Key(ExtendedKey(AltScanCode(t[0])), true);
   if (t.size() == 2 && t[0] == '\0') return ModifiedKey(U(t[1]), 3);

@@ -120,6 +120,7 @@ void Shell::Exit() {
   s.BlankArea(1, 1, console::kRows, console::kColumns, console::attr::kWhiteOnBlack);
   s.Locate(1, 1);
   recovery_.Clean();
+  table_.Model().history().Clear();
   exit_ = true;
 }
 

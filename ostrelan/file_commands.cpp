@@ -195,16 +195,20 @@ void Shell::AfterSave() {
       (shared_.DataFileName.empty() || con_.files().FileExists(shared_.DataFileName) == 0))
     shared_.DataSaved = 0;
   std::string error;
-  const std::string saved = Upper(shared_.DataFileName);
-  const std::string recoveryName = Upper(kRecoveryFileName);
-  const bool savedOverRecovery =
-      saved.size() >= recoveryName.size() &&
-      saved.compare(saved.size() - recoveryName.size(), recoveryName.size(), recoveryName) == 0;
   if (shared_.DataSaved == 1) {
-    if (!savedOverRecovery) recovery_.Clean();
+    if (!SavedOverRecovery()) recovery_.Clean();
   } else {
+    table_.Model().history().ForgetSaved();
     recovery_.Changed(table_.Model().data(), error);
   }
+}
+
+// True when the data's name is the recovery file's (saved there, it must stay).
+bool Shell::SavedOverRecovery() const {
+  const std::string saved = Upper(shared_.DataFileName);
+  const std::string recoveryName = Upper(kRecoveryFileName);
+  return saved.size() >= recoveryName.size() &&
+         saved.compare(saved.size() - recoveryName.size(), recoveryName.size(), recoveryName) == 0;
 }
 
 // Asks for a name (and whether to overwrite), makes the backup copy and has the table save.

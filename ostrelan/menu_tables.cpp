@@ -41,8 +41,8 @@ constexpr Entry kEntries[] = {
     // Rows added after the original items (their codes never move); an item's low byte 1 keeps it
     // disabled until its command exists.
     {1, 6, "-", 0},
-    {1, 7, "Undo      Ctrl+Z", 0 + kDisabled},
-    {1, 8, "Redo      Ctrl+Y", 256 + kDisabled},
+    {1, 7, "Undo      Ctrl+Z", 0},
+    {1, 8, "Redo      Ctrl+Y", 256},
     {1, 9, "-", 0},
     {1, 10, "Study Label ...", 1536 + kDisabled},
     {2, 0, "Statistics", 0},

@@ -6,11 +6,14 @@
 #include "console/event.h"
 #include "ostrelan/menu_tables.h"
 #include "ostrelan/title.h"
+#include "spreadma/undo_keys.h"
 
 namespace ostrelan {
 
 namespace command = spreadma::command;
 namespace {
+
+constexpr int kEditMenu = 1;  // the menu whose list names the next undo and redo
 
 constexpr int kPointerX = 9, kPointerY = 1;  // the mouse pointer starts on row 1, column 2
 constexpr int kIdleCursorRow = 1, kIdleCursorCol = 52, kCursorStartLine = 7;
@@ -48,6 +51,8 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kDeleteColumn, &Shell::HandOverCommand},
     {command::kDeleteHereAndDown, &Shell::HandOverCommand},
     {command::kFind, &Shell::HandOverCommand},
+    {command::kUndo, &Shell::HandOverCommand},
+    {command::kRedo, &Shell::HandOverCommand},
     {command::kColumnWidth, &Shell::ColumnWidth},
     {command::kMetaAnalyze, &Shell::HandOverCommand},
     {command::kInsertHeading, &Shell::InsertHeading},
@@ -73,6 +78,10 @@ Shell::Shell(console::Console& con, ShellOptions options)
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
+  // While the Edit menu is open the status line names what Undo and Redo would do.
+  bar_.SetListStatus([this](int menu) {
+    return menu == kEditMenu ? spreadma::UndoMenuStatus(table_.Model().history()) : std::string();
+  });
 }
 
 void Shell::Run() {
@@ -172,6 +181,7 @@ void Shell::CommonTail() {
 
 // Every accepted change of the study data: the data is unsaved and goes into the recovery file
 // before the table waits for the next key. Data just loaded from a file is what that file holds.
+// An undo or redo that brings back the data last saved makes it saved: no recovery file.
 void Shell::OnTableChange(spreadma::DataChange change) {
   if (change == spreadma::DataChange::kLoaded) {
     loaded_ = true;
@@ -179,6 +189,11 @@ void Shell::OnTableChange(spreadma::DataChange change) {
       shared_.DataSaved = 1;
       recovery_.Clean();
     }
+    return;
+  }
+  if (change == spreadma::DataChange::kSaved) {
+    shared_.DataSaved = 1;
+    if (!SavedOverRecovery()) recovery_.Clean();
     return;
   }
   shared_.DataSaved = 0;

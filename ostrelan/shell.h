@@ -72,6 +72,7 @@ class Shell {
   std::int16_t TakeFileName(std::string_view dialog, std::string& name);
   void SavingProcedure(bool saveAs);
   void AfterSave();
+  bool SavedOverRecovery() const;
   bool LoadFile(const std::string& name, bool marksSaved);
   // The rest (commands.cpp).
   void PrintWindow();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,10 @@ class MenuBar {
   // menu and item come back as chosen; after a cancel lastKey is Escape. mode: always 0.
   void PullDown(const MenuTables& tables, int& menu, int& item, std::string& lastKey, int mode = 0);
 
+  // A text for the status line while a menu's list is open (empty: the status line stays as
+  // it is); the status line comes back when the list closes.
+  void SetListStatus(std::function<std::string(int menu)> text) { listStatus_ = std::move(text); }
+
   bool KeyboardMode() const { return keyboardMode_; }
   int HighlightedTitle() const { return highlighted_; }
   const HotColors& Colors() const { return colors_; }
@@ -93,6 +98,7 @@ class MenuBar {
 
   void OpenList(const MenuTables& tables, List& list);
   void CloseList(List& list);
+  void ShowListStatus(List& list);
   void DrawItemRow(const MenuTables& tables, const List& list, int item, bool current);
   int StepItem(const MenuTables& tables, const List& list, int item, int step) const;
   int HotItem(const MenuTables& tables, const List& list, char upper) const;
@@ -112,6 +118,7 @@ class MenuBar {
   bool keyboardMode_ = false;
   int highlighted_ = -1;  // index into places_ in keyboard mode
   bool altLatch_ = false;
+  std::function<std::string(int menu)> listStatus_;
 };
 
 }  // namespace pulldnma

@@ -44,6 +44,9 @@ struct MenuBar::List {
   bool leftSeen = false;   // the left button was seen held since the list opened or its release
   bool rightSeen = false;  // the right button was seen held
   int lastRow = -1, lastCol = -1;
+  bool statusShown = false;  // the list put its own text on the status line
+  console::SaveBuffer statusUnder;
+  std::string statusBefore;
 
   int ItemAtRow(int row) const { return row - 2; }
   bool OnItems(int row, int col) const {
@@ -119,7 +122,21 @@ void MenuBar::OpenList(const MenuTables& tables, List& list) {
     s.ColorArea(n + 4, L + 1, n + 4, R + 1, kShadowAttr);
   }
   DrawItemRow(tables, list, list.current, true);
+  ShowListStatus(list);
   con_.MouseShow();
+}
+
+// The list's own status text, when it has one; the status line under it is kept.
+void MenuBar::ShowListStatus(List& list) {
+  const std::string text = listStatus_ ? listStatus_(list.menu) : std::string();
+  if (text.empty()) return;
+  con_.screen().SaveArea(console::kRows, 1, console::kRows, console::kColumns, list.statusUnder);
+  list.statusBefore = con_.StatusText();
+  list.statusShown = true;
+  console::Screen& s = con_.screen();
+  const console::Cursor cursor = s.CursorState();
+  con_.ShowStatus(text);
+  s.SetCursor(cursor);
 }
 
 // Draws one item's row: as the current item (attribute 7) or as a normal one (112, 120 when
@@ -169,6 +186,13 @@ void MenuBar::CloseList(List& list) {
   console::Screen& s = con_.screen();
   con_.MouseHide();
   if (list.drawn) s.RestoreArea(2, list.left - 1, list.saveBottom, list.saveRight, list.under);
+  if (list.statusShown) {
+    std::string before = list.statusBefore;
+    if (!before.empty()) con_.ShowStatus(before);
+    s.RestoreArea(console::kRows, 1, console::kRows, console::kColumns, list.statusUnder);
+    list.statusUnder.clear();
+    list.statusShown = false;
+  }
   if (const TitlePlace* place = PlaceOf(list.menu))
     s.ColorArea(1, place->zoneStart, 1, place->ZoneEnd(), kBarAttr);
   con_.MouseShow();

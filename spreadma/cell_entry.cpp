@@ -1,5 +1,6 @@
 // The editor's cell entry, F2 edit, accepting an edit, F1, F3 and the insert commands.
 #include <cstdlib>
+#include <cstring>
 
 #include "console/input_controls.h"
 #include "dialogma/help.h"
@@ -69,6 +70,7 @@ int TableEditor::CellEntry(char first) {
   std::string buffer(kEntryWidth, ' ');
   con_.PushKeyFront(std::string(1, first));
   const int exitKey = RunField(buffer, numbersOnly);
+  BeginCellStep(StepKind::kEntry);
   // The buffer's number (0 when it holds none) goes through the entry rules and, when they
   // accept it, converts the row; Escape cancels all of that (see AcceptEdit).
   return AcceptEdit(buffer, exitKey, CellNumber(buffer), stats::EntryOptions{});
@@ -83,6 +85,7 @@ int TableEditor::CellEdit() {
   std::string buffer = value == BlankValue ? std::string() : EntryText(value);
   buffer.resize(std::max(buffer.size(), kEntryWidth), ' ');
   const int exitKey = RunField(buffer, false);
+  BeginCellStep(StepKind::kEdit);
   stats::EntryOptions edit;
   edit.check = false;
   edit.convert = false;
@@ -113,14 +116,24 @@ int TableEditor::AcceptEdit(const std::string& buffer, int exitKey, float value,
   return next;
 }
 
+// Opens the undo step of an entry into the cursor cell.
+void TableEditor::BeginCellStep(StepKind kind) {
+  const ViewState& v = View();
+  BeginStep({kind, v.cursor_row, v.cursor_column, 0});
+}
+
 void TableEditor::Help() {
   con_.screen().Locate(kFirstStudyRow, 1);
   dialogma::ShowHelp(con_, "KeyHelp");
 }
 
-// F3: combines every study into the result rows and draws them.
+// F3: combines every study into the result rows and draws them. Results that changed are not
+// undone, so no step leads back to the saved data any more.
 void TableEditor::MetaAnalyze() {
+  const ResultTable before = model_.results();
   stats::CombineStudies(model_.values(), model_.results(), reporter_);
+  if (std::memcmp(before.data(), model_.results().data(), sizeof before) != 0)
+    model_.history().ForgetSaved();
   view_.DrawResultRows();
   MarkChanged();
 }
@@ -138,6 +151,9 @@ int TableEditor::InsertStatistic(int column) {
   }
   if (value == BlankValue) return 0;
   ViewState& v = View();
+  BeginStep(
+      {column == kT ? StepKind::kInsertT : StepKind::kInsertChiSquare, v.cursor_row, column, 0});
+  model_.history().RememberRow(model_.data(), v.cursor_row);
   const auto row = static_cast<std::size_t>(v.cursor_row);
   model_.origins()[row][static_cast<std::size_t>(column)] = kDerived;
   view_.RemoveHighlight();

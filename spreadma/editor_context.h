@@ -54,9 +54,14 @@ class EditorContext {
   virtual void Beep() = 0;
   // Tells the shell that the study data changed (call once after each change that took place).
   virtual void NotifyChanged() = 0;
+  // Opens the undo step of a user's action, before it changes anything: what it changes is
+  // remembered in it (EnterValue remembers its row itself; the others call the history's
+  // Remember... first), and it ends before the editor waits for the next key.
+  virtual void BeginStep(const StepPlace& place) = 0;
   // Enters value into (row, column) through stats::EnterValue with the editor's reporter: the
   // one way a value reaches a cell (the entry rules, the row conversion and what the cell keeps
-  // are chosen by options). Drawing and NotifyChanged stay the caller's.
+  // are chosen by options). The row goes into the open undo step. Drawing and NotifyChanged
+  // stay the caller's.
   virtual stats::EntryResult EnterValue(int row, int column, float value,
                                         const stats::EntryOptions& options) = 0;
 };

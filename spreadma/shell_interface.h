@@ -23,6 +23,7 @@ struct SharedVariables {
 enum class DataChange {
   kEdited,  // an entry, a paste, a table operation, an insert dialog, F3: unsaved data
   kLoaded,  // a load replaced the tables: they are what the file holds
+  kSaved,   // an undo or redo brought the data back to what was last saved
 };
 
 namespace command {

@@ -30,6 +30,7 @@ void TableEditor::Redraw() {
 
 stats::EntryResult TableEditor::EnterValue(int row, int column, float value,
                                            const stats::EntryOptions& options) {
+  model_.history().RememberRow(model_.data(), row);
   return stats::EnterValue(model_.values(), model_.origins(), row, column, value, options,
                            reporter_);
 }
@@ -98,7 +99,9 @@ void TableEditor::KeepViewInTable() {
   }
 }
 
+// The user's action is over: its undo step ends, then the shell hears of the change.
 void TableEditor::FlushChanges() {
+  model_.history().Commit(model_.data());
   if (!changed_) return;
   const DataChange kind = *changed_;
   changed_.reset();
@@ -133,6 +136,10 @@ bool TableEditor::FirstPassCommand(int& scan) {
       return true;
     case command::kInsertChiSquare:
       scan = InsertStatistic(kX2);
+      return true;
+    case command::kUndo:
+    case command::kRedo:
+      UndoOrRedo(shared_->TableCommand == command::kRedo);
       return true;
     default:
       return false;
@@ -175,6 +182,9 @@ void TableEditor::Loop() {
         if (outcome == Input::kLeave) return;
         if (outcome == Input::kMouse) waited = true;  // a cell was chosen and the delay ran
         if (con_.AltHeld()) return;
+      } else if (key.size() == 1 &&
+                 (key[0] == console::key::kCtrlZ || key[0] == console::key::kCtrlY)) {
+        UndoOrRedo(key[0] == console::key::kCtrlY);
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
@@ -208,7 +218,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
     int scan;
     void (*act)(TableEditor&);
   };
-  static constexpr std::array<Entry, 15> kKeys = {{
+  static constexpr std::array<Entry, 16> kKeys = {{
       {scan::kDown, [](TableEditor& e) { e.Down(); }},
       {scan::kUp, [](TableEditor& e) { e.Up(); }},
       {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
@@ -223,6 +233,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
       {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
+      {scan::kAltBackspace, [](TableEditor& e) { e.UndoOrRedo(false); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {

@@ -53,6 +53,7 @@ class TableEditor final : public EditorContext {
   void ShowStatus(std::string_view text) override { con_.ShowStatus(text); }
   void Beep() override { con_.Tone(450, 2); }
   void NotifyChanged() override { MarkChanged(); }
+  void BeginStep(const StepPlace& place) override;
   stats::EntryResult EnterValue(int row, int column, float value,
                                 const stats::EntryOptions& options) override;
 
@@ -82,9 +83,14 @@ class TableEditor final : public EditorContext {
   void ScrollRightOneColumn();
   void KeepViewInTable();
 
+  // Undo and redo (undo_keys.cpp).
+  void UndoOrRedo(bool redo);
+  void ShowStepPlace(const StepPlace& place);
+
   // Entry and editing (cell_entry.cpp).
   int CellEntry(char first);
   int CellEdit();
+  void BeginCellStep(StepKind kind);
   int AcceptEdit(const std::string& buffer, int exitKey, float value,
                  const stats::EntryOptions& options);
   int RunField(std::string& buffer, bool numbersOnly);

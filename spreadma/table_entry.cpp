@@ -75,11 +75,13 @@ void DataTable::TableEntry(SharedVariables& shared) {
       if (!shared.DataFileName.empty()) {
         const FileResult result = SaveTableOrCsv(model_.data(), shared.DataFileName);
         if (result.ok()) {
+          model_.history().MarkSaved();
           const std::string saved = "File " + Upper(shared.DataFileName) + " Saved";
           con_.ShowStatus(saved);
           editor_->ShowAfterDrawing(saved);
         } else {
           shared.DataSaved = 0;
+          model_.history().ForgetSaved();
           ShowFileFailure(con_, shared.DataFileName, result);
         }
       }

@@ -60,6 +60,11 @@ const std::string& CursorHeading(EditorContext& ctx) {
   return ctx.Model().headings()[static_cast<std::size_t>(At(ctx).column)];
 }
 
+// The undo history of the table.
+UndoHistory& History(EditorContext& ctx) {
+  return ctx.Model().history();
+}
+
 // The study data changed: it is unsaved, and the shell hears of it.
 void Changed(EditorContext& ctx) {
   ctx.Shared().DataSaved = 0;
@@ -96,6 +101,8 @@ void FillColumnKey(EditorContext& ctx) {
   const std::string& heading = CursorHeading(ctx);
   if (AskYes(ctx, "  Set " + heading + " for all branches to " + NumberText(value) + " (Y/N) ?") &&
       AskYes(ctx, "Overwrite all existing " + heading + " data (Y/N) ?")) {
+    ctx.BeginStep({StepKind::kFill, At(ctx).row, At(ctx).column, 0});
+    History(ctx).RememberColumn(ctx.Model().data(), At(ctx).column);
     FillColumn(ctx.Model().data(), At(ctx).column, value);
     Changed(ctx);
     ctx.ShowStatus("Column Filled");
@@ -111,6 +118,8 @@ void EraseColumnKey(EditorContext& ctx) {
   BlankQuestionLine(ctx);
   BlankQuestionLine(ctx);
   if (AskYes(ctx, "ARE YOU SURE you want to erase the " + CursorHeading(ctx) + " column (Y/N) ?")) {
+    ctx.BeginStep({StepKind::kEraseColumn, At(ctx).row, At(ctx).column, 0});
+    History(ctx).RememberColumn(ctx.Model().data(), At(ctx).column);
     EraseColumn(ctx.Model().data(), At(ctx).column);
     Changed(ctx);
     ctx.ShowStatus("Column Erased");
@@ -125,6 +134,8 @@ void EraseRowsKey(EditorContext& ctx) {
   const int row = At(ctx).row;
   if (AskYes(ctx, "ARE YOU SURE you want to erase all from Row" +
                       NumberText(static_cast<std::int32_t>(row)) + " down (Y/N) ?")) {
+    ctx.BeginStep({StepKind::kEraseRows, row, At(ctx).column, 0});
+    History(ctx).RememberRowsFrom(ctx.Model().data(), row);
     EraseRowsFrom(ctx.Model().data(), row);
     Changed(ctx);
     ctx.ShowStatus("Rows Erased");
@@ -135,6 +146,8 @@ void EraseRowsKey(EditorContext& ctx) {
 // F7: deletes the cursor's row into the row clipboard.
 void DeleteRowKey(EditorContext& ctx) {
   const int row = At(ctx).row;
+  ctx.BeginStep({StepKind::kDeleteRow, row, At(ctx).column, 0});
+  History(ctx).RememberRemoval(ctx.Model().data(), row);
   DeleteRow(ctx.Model(), row);
   Changed(ctx);
   ctx.Redraw();
@@ -143,8 +156,11 @@ void DeleteRowKey(EditorContext& ctx) {
 
 // F8: inserts the row clipboard at the cursor's row; a full table refuses with the tone.
 void InsertRowKey(EditorContext& ctx) {
+  ctx.BeginStep({StepKind::kInsertRow, At(ctx).row, At(ctx).column, 0});
+  History(ctx).RememberInsertion(ctx.Model().data(), At(ctx).row);
   const InsertOutcome outcome = InsertClipboardRow(ctx.Model(), At(ctx).row);
   if (outcome == InsertOutcome::kTableFull) {
+    History(ctx).Abandon();
     ctx.Beep();
     ctx.ShowStatus(kTableFull);
     return;
@@ -157,7 +173,12 @@ void InsertRowKey(EditorContext& ctx) {
 // F9 / Delete: cuts the cursor cell into the cell clipboard; an empty cell does nothing.
 void CutCellKey(EditorContext& ctx) {
   const Cursor c = At(ctx);
-  if (!CutCell(ctx.Model(), c.row, c.column)) return;
+  ctx.BeginStep({StepKind::kCut, c.row, c.column, 0});
+  History(ctx).RememberRow(ctx.Model().data(), c.row);
+  if (!CutCell(ctx.Model(), c.row, c.column)) {
+    History(ctx).Abandon();
+    return;
+  }
   Changed(ctx);
   ctx.Redraw();
   ctx.ShowStatus("ClipBoard:" + NumberText(ctx.Model().cell_clipboard().value));
@@ -167,7 +188,12 @@ void CutCellKey(EditorContext& ctx) {
 // the row; an empty clipboard does nothing.
 void PasteCellKey(EditorContext& ctx) {
   const Cursor c = At(ctx);
-  if (!PasteCell(ctx.Model(), c.row, c.column, ctx.Reporter())) return;
+  ctx.BeginStep({StepKind::kPaste, c.row, c.column, 0});
+  History(ctx).RememberRow(ctx.Model().data(), c.row);
+  if (!PasteCell(ctx.Model(), c.row, c.column, ctx.Reporter())) {
+    History(ctx).Abandon();
+    return;
+  }
   Changed(ctx);
   ctx.Redraw();
   ctx.ShowStatus("ClipBoard:" + NumberText(ctx.Model().cell_clipboard().value));

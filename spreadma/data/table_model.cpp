@@ -32,6 +32,7 @@ TableModel::TableModel(int max_rows) {
 
 void TableModel::Create(int max_rows) {
   data_ = TableData::Fresh(std::clamp(max_rows, 1, kMaximumRows));
+  history_.Clear();
 }
 
 void TableModel::SetColumnWidths(int column_width) {

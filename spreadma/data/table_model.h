@@ -8,6 +8,7 @@
 #include <string>
 
 #include "spreadma/data/table_data.h"
+#include "spreadma/data/undo_history.h"
 
 namespace spreadma {
 
@@ -62,10 +63,15 @@ class TableModel {
  public:
   explicit TableModel(int max_rows = kStartRows);
 
-  // Discards all data and makes blank tables for max_rows study rows (clamped to 1..32767).
+  // Discards all data and makes blank tables for max_rows study rows (clamped to 1..32767);
+  // the undo history starts anew.
   void Create(int max_rows);
-  // Puts data read completely from a file in place of the current tables.
-  void Replace(TableData&& data) { data_ = std::move(data); }
+  // Puts data read completely from a file in place of the current tables; the undo history
+  // starts anew.
+  void Replace(TableData&& data) {
+    data_ = std::move(data);
+    history_.Clear();
+  }
 
   int MaxRows() const { return data_.MaxRows(); }
   TableData& data() { return data_; }
@@ -107,6 +113,10 @@ class TableModel {
   CellClip& cell_clipboard() { return cell_clipboard_; }
   const CellClip& cell_clipboard() const { return cell_clipboard_; }
 
+  // The steps of the user's changes to the data, to undo and redo.
+  UndoHistory& history() { return history_; }
+  const UndoHistory& history() const { return history_; }
+
  private:
   TableData data_;
   ColumnWidthRow column_widths_{};
@@ -118,6 +128,7 @@ class TableModel {
   ValueRow row_clipboard_ = BlankRow();
   OriginRow row_clipboard_origins_{};
   CellClip cell_clipboard_;
+  UndoHistory history_;
 };
 
 }  // namespace spreadma
