@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace viewfima {
@@ -32,83 +33,92 @@ std::string_view TextFile::Bytes(std::int64_t from, std::int64_t count) {
 
 namespace {
 
-constexpr std::size_t kFindBlockBytes = 1 << 20;
+constexpr std::int64_t kFindBlockBytes = 1 << 20;
+constexpr std::int64_t kFindSlack = 64;  // readable bytes after a block, for word compares
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// The next place of c in [from, end), or end.
+const char* Next(const char* from, const char* end, char c) {
+  const void* q = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+  return q != nullptr ? static_cast<const char*>(q) : end;
 }
 
 }  // namespace
 
-// The first place in [p, end) of the find block where text (capitals) starts, letters matching
-// either way. The next places of the first character in either case are looked up with memchr
-// and remembered, so that searches from place after place in one block read it only once.
-const char* TextFile::FindIn(const char* p, const char* end, std::string_view text) {
-  const char hi = text[0], lo = (hi >= 'A' && hi <= 'Z') ? static_cast<char>(hi + 32) : hi;
-  if (memoKey_ != hi || memoStart_ != findStart_) {
-    memoKey_ = hi;
-    memoStart_ = findStart_;
-    memoHi_ = memoLo_ = nullptr;
-  }
-  const auto next = [end](const char* from, char c) {
-    const void* q =
-        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
-    return q != nullptr ? static_cast<const char*>(q) : end;
-  };
-  if (memoHi_ == nullptr || memoHi_ < p) memoHi_ = next(p, hi);
-  if (memoLo_ == nullptr || memoLo_ < p) memoLo_ = lo != hi ? next(p, lo) : end;
-  while (true) {
-    const bool takeHi = memoHi_ <= memoLo_;
-    const char* q = takeHi ? memoHi_ : memoLo_;
-    if (end - q < static_cast<std::ptrdiff_t>(text.size())) return nullptr;
-    std::size_t i = 1;
-    while (i < text.size() && Upper(q[i]) == text[i]) ++i;
-    if (i == text.size()) return q;
-    if (takeHi) {
-      memoHi_ = next(q + 1, hi);
-    } else {
-      memoLo_ = next(q + 1, lo);
+// Reads the file a block at a time from just before from; in each block the anchors are
+// looked for in both cases with memchr and the pattern checked around each. A block overlaps
+// the one before it by the bytes a match can take, so a match across two blocks is found.
+std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPattern& pattern) {
+  if (pattern.Empty()) return from < to ? from : -1;
+  if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes + kFindSlack);
+  const auto before = static_cast<std::int64_t>(pattern.Before());
+  const auto after = static_cast<std::int64_t>(pattern.After());
+  const char hi = pattern.AnchorUpper(), lo = pattern.AnchorLower();
+  std::int64_t pos = std::max<std::int64_t>(from, 0);  // the next anchor place to look at
+  while (pos < to) {
+    const std::int64_t blockStart = std::max<std::int64_t>(pos - before, 0);
+    std::int64_t n = 0;
+    while (true) {
+      const ssize_t r = pread(fd_, findBlock_.get(), kFindBlockBytes, blockStart);
+      if (r < 0 && errno == EINTR) continue;
+      n = r > 0 ? r : 0;
+      break;
     }
+    const bool last = n < kFindBlockBytes;
+    const std::int64_t limit = std::min(to, blockStart + (last ? n : n - after));
+    if (limit <= pos) return -1;
+    const char* buf = findBlock_.get();
+    const char* end = buf + (limit - blockStart);
+    const char* p = buf + (pos - blockStart);
+    const char* nextHi = Next(p, end, hi);
+    const char* nextLo = lo != hi ? Next(p, end, lo) : end;
+    while (true) {
+      const bool takeHi = nextHi <= nextLo;
+      const char* q = takeHi ? nextHi : nextLo;
+      if (q == end) break;
+      std::size_t at = 0;
+      if (pattern.MatchesAt(buf, static_cast<std::size_t>(n), static_cast<std::size_t>(q - buf),
+                            at) &&
+          blockStart + static_cast<std::int64_t>(at) >= from) {
+        return blockStart + static_cast<std::int64_t>(at);
+      }
+      (takeHi ? nextHi : nextLo) = Next(q + 1, end, takeHi ? hi : lo);
+    }
+    if (last) return -1;
+    pos = limit;
+    if (pacer_ != nullptr && !pacer_->KeepGoing()) return -1;
   }
+  return -1;
 }
 
 std::int64_t TextFile::FindCaseless(std::int64_t from, std::string_view text) {
   if (text.empty()) return from;
-  if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes);
-  const auto size = static_cast<std::int64_t>(text.size());
-  while (true) {
-    // The block read last serves while the text would fit in what it holds from there on.
-    if (from < findStart_ || from + size > findStart_ + findLength_) {
-      const ssize_t n = pread(fd_, findBlock_.get(), kFindBlockBytes, from);
-      if (n < 0 && errno == EINTR) continue;
-      findStart_ = from;
-      findLength_ = n > 0 ? n : 0;
-      memoStart_ = -1;
-      if (findLength_ < size) return -1;
-    }
-    const char* begin = findBlock_.get() + (from - findStart_);
-    const char* end = findBlock_.get() + findLength_;
-    if (const char* found = FindIn(begin, end, text))
-      return findStart_ + (found - findBlock_.get());
-    from = findStart_ + findLength_ - size + 1;
-  }
+  const RawPattern pattern(text, 0);
+  if (pattern.Text().size() != text.size()) return -1;  // not all of it can be looked for
+  return FindRaw(from, INT64_MAX, pattern);
 }
 
 void TextFile::ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out) {
   out.clear();
   if (!index_.Has(k)) return;
   const std::int64_t start = index_.Start(k);
-  const std::int64_t length = index_.End(k) - start;
+  if (start >= 0) ShownLineAt(start, stripFlag, maxChars, out);
+}
+
+void TextFile::ShownLineAt(std::int64_t start, int stripFlag, std::size_t maxChars,
+                           std::string& out) {
   // A character takes at most four bytes: this many bytes give maxChars characters.
   const auto wanted = static_cast<std::int64_t>(maxChars) * 4 + 4;
-  const bool cut = length > wanted;
-  std::string_view raw = Bytes(start, cut ? wanted : length);
-  if (!cut) {
-    if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    // The end-of-file mark that old editors put after the last line.
-    const bool lastInFile = index_.Complete() && index_.End(k) == index_.Scanned();
-    if (lastInFile && !raw.empty() && raw.back() == '\x1a') raw.remove_suffix(1);
+  std::string_view raw = Bytes(start, wanted);
+  const auto lf = raw.find('\n'), cr = raw.find('\r');
+  const auto lineEnd = std::min(lf, cr);
+  bool cut = false;
+  if (lineEnd != std::string_view::npos) {
+    raw = raw.substr(0, lineEnd);
+  } else if (static_cast<std::int64_t>(raw.size()) < wanted) {
+    // The last line of the file, which may end in the end-of-file mark old editors put there.
+    if (!raw.empty() && raw.back() == '\x1a') raw.remove_suffix(1);
+  } else {
+    cut = true;
   }
   Prepared p = PrepareLine(raw, CurrentEncoding(), stripFlag, maxChars, cut, out);
   if (p.invalid) {
