@@ -20,21 +20,27 @@ struct GroupMasks {
   std::uint64_t lf = 0, cr = 0, high = 0;
 };
 
-// The masks of the 64 bytes at p (all readable).
+// The masks of the 64 bytes at p (all readable); high is only told to be zero or not.
 inline GroupMasks MasksOf(const char* p) {
   GroupMasks g;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  __m128i v[4], anyCr = _mm_setzero_si128(), any = _mm_setzero_si128();
   for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    const int shift = 16 * k;
-    g.lf |=
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))))
-        << shift;
-    g.cr |=
-        static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr))))
-        << shift;
-    g.high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << shift;
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    g.lf |= static_cast<std::uint64_t>(
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], lf))))
+            << (16 * k);
+    anyCr = _mm_or_si128(anyCr, _mm_cmpeq_epi8(v[k], cr));
+    any = _mm_or_si128(any, v[k]);
+  }
+  g.high = static_cast<unsigned>(_mm_movemask_epi8(any));
+  if (_mm_movemask_epi8(anyCr) != 0) {
+    for (int k = 0; k < 4; ++k) {
+      g.cr |= static_cast<std::uint64_t>(
+                  static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v[k], cr))))
+              << (16 * k);
+    }
   }
 #else
   for (int i = 0; i < 64; ++i) {

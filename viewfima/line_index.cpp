@@ -47,6 +47,7 @@ void LineIndex::Keep(std::int64_t line, std::int64_t offset) {
   At(kept_) = {line, offset};
   ++kept_;
   sinceKept_ = 0;
+  nextKeptOffset_ = offset + options_.strideBytes;
 }
 
 // The spacing grows fourfold; a kept start goes when the one after it (or next, the start about
@@ -103,12 +104,19 @@ void LineIndex::TakeEnds(std::uint64_t ends, std::int64_t at) {
   NoteLengths(ends, at);
   const std::int64_t lastStart = at + (63 - std::countl_zero(ends)) + 1;
   int count = std::popcount(ends);
+  if (sinceKept_ + count < options_.strideLines && at + 64 < nextKeptOffset_) {
+    // No start to keep in this group (the common case).
+    ends_ += count;
+    sinceKept_ += count;
+    lastStart_ = lastStart;
+    return;
+  }
   while (ends != 0) {
     int bit = 64;
     const std::int64_t need = options_.strideLines - sinceKept_;
     if (need <= count) bit = SelectBit(ends, static_cast<int>(need - 1));
     // An end at this position or after it starts a line strideBytes past the last kept start.
-    const std::int64_t from = At(kept_ - 1).offset + options_.strideBytes - 1 - at;
+    const std::int64_t from = nextKeptOffset_ - 1 - at;
     if (from < 64) {
       const std::uint64_t late = from <= 0 ? ends : ends & (~std::uint64_t{0} << from);
       if (late != 0) bit = std::min(bit, std::countr_zero(late));

@@ -116,11 +116,12 @@ class LineIndex {
   Pacer* pacer_ = nullptr;
   std::vector<std::unique_ptr<Kept[]>> chunks_;
   std::int64_t kept_ = 0;
-  std::int64_t ends_ = 0;       // line ends found in the bytes scanned
-  std::int64_t lastStart_ = 0;  // where line ends_ + 1 starts
-  std::int64_t sinceKept_ = 0;  // line ends since the last kept start
-  std::int64_t scanned_ = 0;    // bytes looked at
-  bool pendingCr_ = false;      // the last byte looked at was a CR
+  std::int64_t ends_ = 0;            // line ends found in the bytes scanned
+  std::int64_t lastStart_ = 0;       // where line ends_ + 1 starts
+  std::int64_t sinceKept_ = 0;       // line ends since the last kept start
+  std::int64_t nextKeptOffset_ = 0;  // a line start from here on is kept
+  std::int64_t scanned_ = 0;         // bytes looked at
+  bool pendingCr_ = false;           // the last byte looked at was a CR
   bool complete_ = false;
   Utf8Validator utf8_;
   Longest longest_;

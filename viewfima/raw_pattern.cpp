@@ -87,11 +87,10 @@ void RawPattern::ChooseAnchor(std::string_view sample) {
   lower_ = Letter(upper_) ? static_cast<char>(upper_ + 32) : upper_;
 }
 
-bool RawPattern::MatchesAt(const char* buf, std::size_t n, std::size_t i,
-                           std::size_t& start) const {
-  if (i < anchor_ || i - anchor_ + text_.size() > n) return MatchesWithTabs(buf, n, i, start);
-  // Spaced as typed: compared eight bytes at a time; a tab among the bytes may still match.
-  const char* p = buf + (i - anchor_);
+// Spaced as typed, compared eight bytes at a time; when that fails, a tab among the bytes may
+// still give the blanks.
+bool RawPattern::MatchesSpaced(const char* p, const char* buf, std::size_t n, std::size_t i,
+                               std::size_t& start) const {
   std::uint64_t diff = 0, tabs = 0;
   for (std::size_t w = 0; w < want_.size(); ++w) {
     std::uint64_t b;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,28 @@ class RawPattern {
   std::size_t After() const { return text_.size() - anchor_; }
 
   // Whether the pattern stands in buf[0, n) around the anchor byte at position i; then start is
-  // where it begins. buf must be readable up to n + 8 bytes.
-  bool MatchesAt(const char* buf, std::size_t n, std::size_t i, std::size_t& start) const;
+  // where it begins. buf must be readable up to n + 8 bytes; tabs false tells that buf holds
+  // no tab.
+  bool MatchesAt(const char* buf, std::size_t n, std::size_t i, std::size_t& start,
+                 bool tabs = true) const {
+    if (i < anchor_ || i - anchor_ + text_.size() > n) return MatchesWithTabs(buf, n, i, start);
+    const char* p = buf + (i - anchor_);
+    if (!tabs) {
+      // Spaced as typed, compared eight bytes at a time.
+      for (std::size_t w = 0; w < want_.size(); ++w) {
+        std::uint64_t b;
+        std::memcpy(&b, p + 8 * w, 8);
+        if (((b | fold_[w]) ^ want_[w]) != 0) return false;
+      }
+      start = i - anchor_;
+      return true;
+    }
+    return MatchesSpaced(p, buf, n, i, start);
+  }
 
  private:
+  bool MatchesSpaced(const char* p, const char* buf, std::size_t n, std::size_t i,
+                     std::size_t& start) const;
   bool MatchesWithTabs(const char* buf, std::size_t n, std::size_t i, std::size_t& start) const;
 
   std::string text_;        // the part of the search text, without blanks around it

@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace viewfima {
 
@@ -36,10 +41,31 @@ namespace {
 constexpr std::int64_t kFindBlockBytes = 1 << 20;
 constexpr std::int64_t kFindSlack = 64;  // readable bytes after a block, for word compares
 
-// The next place of c in [from, end), or end.
-const char* Next(const char* from, const char* end, char c) {
-  const void* q = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
-  return q != nullptr ? static_cast<const char*>(q) : end;
+// Calls check(i) for each position i in [from, to) of buf that holds a or b, in order, until
+// check returns true; returns that position, or to.
+template <class F>
+std::size_t FindEither(const char* buf, std::size_t from, std::size_t to, char a, char b,
+                       F&& check) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; i + 64 <= to; i += 64) {
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
+      const __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb));
+      m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * k);
+    }
+    for (; m != 0; m &= m - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(m));
+      if (check(at)) return at;
+    }
+  }
+#endif
+  for (; i < to; ++i) {
+    if ((buf[i] == a || buf[i] == b) && check(i)) return i;
+  }
+  return to;
 }
 
 }  // namespace
@@ -67,22 +93,15 @@ std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPatt
     const std::int64_t limit = std::min(to, blockStart + (last ? n : n - after));
     if (limit <= pos) return -1;
     const char* buf = findBlock_.get();
-    const char* end = buf + (limit - blockStart);
-    const char* p = buf + (pos - blockStart);
-    const char* nextHi = Next(p, end, hi);
-    const char* nextLo = lo != hi ? Next(p, end, lo) : end;
-    while (true) {
-      const bool takeHi = nextHi <= nextLo;
-      const char* q = takeHi ? nextHi : nextLo;
-      if (q == end) break;
-      std::size_t at = 0;
-      if (pattern.MatchesAt(buf, static_cast<std::size_t>(n), static_cast<std::size_t>(q - buf),
-                            at) &&
-          blockStart + static_cast<std::int64_t>(at) >= from) {
-        return blockStart + static_cast<std::int64_t>(at);
-      }
-      (takeHi ? nextHi : nextLo) = Next(q + 1, end, takeHi ? hi : lo);
-    }
+    std::size_t at = 0;
+    const bool tabs = std::memchr(buf, '\t', static_cast<std::size_t>(n)) != nullptr;
+    const auto matches = [&](std::size_t i) {
+      return pattern.MatchesAt(buf, static_cast<std::size_t>(n), i, at, tabs) &&
+             blockStart + static_cast<std::int64_t>(at) >= from;
+    };
+    const auto to = static_cast<std::size_t>(limit - blockStart);
+    if (FindEither(buf, static_cast<std::size_t>(pos - blockStart), to, hi, lo, matches) < to)
+      return blockStart + static_cast<std::int64_t>(at);
     if (last) return -1;
     pos = limit;
     if (pacer_ != nullptr && !pacer_->KeepGoing()) return -1;
