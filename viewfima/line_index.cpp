@@ -41,9 +41,9 @@ LineIndex::LineIndex(int fd, const IndexOptions& options) : fd_(fd), options_(op
 }
 
 void LineIndex::Keep(std::int64_t line, std::int64_t offset) {
-  if (kept_ >= options_.maxKept) Thin({line, offset});
+  while (kept_ >= options_.maxKept) Thin({line, offset});
   if ((static_cast<std::size_t>(kept_) >> kChunkShift) >= chunks_.size())
-    chunks_.push_back(std::make_unique<Kept[]>(kChunk));
+    chunks_.push_back(std::make_unique_for_overwrite<Kept[]>(kChunk));
   At(kept_) = {line, offset};
   ++kept_;
   sinceKept_ = 0;
@@ -160,7 +160,7 @@ void LineIndex::Finish() {
 
 bool LineIndex::ScanSome(std::int64_t maxBytes) {
   if (!block_ && !complete_)
-    block_ = std::make_unique<char[]>(static_cast<std::size_t>(kBlockBytes));
+    block_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kBlockBytes));
   std::int64_t done = 0;
   while (!complete_ && (done == 0 || done < maxBytes)) {
     const std::int64_t n = ReadAt(fd_, block_.get(), kBlockBytes, scanned_);
@@ -239,7 +239,7 @@ std::int64_t LineIndex::Start(std::int64_t k) {
   if (k == ends_ + 1) return lastStart_;
   const Kept from = NearestLine(k);
   if (from.line == k) return from.offset;
-  if (!local_) local_ = std::make_unique<char[]>(static_cast<std::size_t>(kLocalBytes));
+  if (!local_) local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
   // Counts line ends from the nearest known start until the one before line k.
   std::int64_t need = k - from.line, found = -1;
   bool pendingCr = false;
@@ -271,7 +271,7 @@ LineIndex::Place LineIndex::LineOf(std::int64_t offset) {
   }
   if (offset >= scanned_) return {KnownLines(), scanned_};
   const Kept from = NearestOffset(offset);
-  if (!local_) local_ = std::make_unique<char[]>(static_cast<std::size_t>(kLocalBytes));
+  if (!local_) local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
   // Counts the line ends before the offset; the byte at the offset tells whether a CR just
   // before it ends a line.
   Place place{from.line, from.offset};
