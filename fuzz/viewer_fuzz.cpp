@@ -38,8 +38,8 @@ std::vector<std::int64_t> Starts(std::string_view b) {
 
 // The bytes of a line without its line end.
 std::string_view LineBytes(std::string_view b, std::int64_t start, std::int64_t next) {
-  std::string_view line = b.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(next - start));
+  std::string_view line =
+      b.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(next - start));
   const auto end = line.find_first_of("\r\n");
   return end == std::string_view::npos ? line : line.substr(0, end);
 }

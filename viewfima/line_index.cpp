@@ -239,7 +239,8 @@ std::int64_t LineIndex::Start(std::int64_t k) {
   if (k == ends_ + 1) return lastStart_;
   const Kept from = NearestLine(k);
   if (from.line == k) return from.offset;
-  if (!local_) local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
+  if (!local_)
+    local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
   // Counts line ends from the nearest known start until the one before line k.
   std::int64_t need = k - from.line, found = -1;
   bool pendingCr = false;
@@ -271,7 +272,8 @@ LineIndex::Place LineIndex::LineOf(std::int64_t offset) {
   }
   if (offset >= scanned_) return {KnownLines(), scanned_};
   const Kept from = NearestOffset(offset);
-  if (!local_) local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
+  if (!local_)
+    local_ = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kLocalBytes));
   // Counts the line ends before the offset; the byte at the offset tells whether a CR just
   // before it ends a line.
   Place place{from.line, from.offset};
