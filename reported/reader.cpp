@@ -516,7 +516,7 @@ void Reader::State::Take(Token token) {
       open.push_back(std::move(token));
       return;
     case TokenKind::kN:
-      if (current && !current->result.n && near(*current)) {
+      if (current && !SampleSize(current->result) && near(*current)) {
         current->result.n = token.number;
         current->end = std::max(current->end, token.end);
         return;
@@ -524,7 +524,8 @@ void Reader::State::Take(Token token) {
       held_n = std::move(token);
       return;
     case TokenKind::kDf:
-      if (current && !current->result.df && !current->result.df1 && near(*current)) {
+      if (current && !current->result.df && !current->result.df1 && !current->result.n &&
+          near(*current)) {
         current->result.df = token.number;
         current->end = std::max(current->end, token.end);
         return;
