@@ -13,7 +13,6 @@ constexpr std::int16_t kOk = 1;
 constexpr std::size_t kFieldWidth = 70;
 constexpr std::size_t kTextWidth = 68;
 constexpr std::size_t kSummaryLines = 3;
-constexpr std::size_t kOptionExpected = 9;  // the markup line of the first direction option
 
 // Splits a text into lines of at most width characters at blanks.
 std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
@@ -58,18 +57,19 @@ std::optional<std::vector<reported::TableCell>> ConfirmReportedResult(
   }
   dialogma::TextArray markup = {"Reported Result", "< OK >", "< Cancel >", " ",
                                 console::Cp437(result.text).substr(0, kTextWidth)};
-  for (std::size_t i = 0; i < kSummaryLines; ++i) {
-    markup.push_back(i < summary.size() ? summary[i] : " ");
+  for (std::size_t i = 0; i < kSummaryLines && i < summary.size(); ++i) {
+    markup.push_back(summary[i]);
   }
   markup.push_back(" ");
+  const std::size_t expected = markup.size();  // the first direction option
   markup.push_back("( ) The effect is in the expected direction");
   markup.push_back("( ) The effect is against it");
   dialogma::TextArray values(markup.size());
-  values[kOptionExpected] = std::string(1, dialogma::kBullet);
+  values[expected] = std::string(1, dialogma::kBullet);
   std::int16_t answer = 0;
   RunBox(con, markup, values, answer);
   if (answer != kOk) return std::nullopt;
-  const bool against = values[kOptionExpected] == " 2";
+  const bool against = values[expected] == " 2";
   return reported::TableCells(result, against ? reported::Direction::kAgainst
                                               : reported::Direction::kExpected);
 }

@@ -88,6 +88,7 @@ class TableEditor final : public EditorContext {
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
   int InsertStatistic(int column);
+  int EnterReportedResult();
   void Help();
 
   // The mouse (editor_mouse.cpp).
@@ -105,6 +106,7 @@ class TableEditor final : public EditorContext {
   std::function<void()> observer_;
   bool changed_ = false;
   std::string afterDrawing_;  // see ShowAfterDrawing
+  std::string reportedSentence_;  // the last sentence typed into the Reported Result box
   int repeatMode_ = 0;        // set by a press on a scroll bar, kept until the next one
   float repeatK_ = 0.0f;      // the repeat counter k, 0 at every start
 };

@@ -37,6 +37,7 @@ inline constexpr std::int16_t kFind = 104;
 inline constexpr std::int16_t kMetaAnalyze = 201;
 inline constexpr std::int16_t kInsertT = 204;
 inline constexpr std::int16_t kInsertChiSquare = 205;
+inline constexpr std::int16_t kReportedResult = 206;
 }  // namespace command
 
 class TableEditor;
