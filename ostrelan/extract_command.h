@@ -18,8 +18,7 @@ inline constexpr std::string_view kExtractUsage =
     "      different sides of .05), no p reported. With --csv, a CSV file of\n"
     "      studies that report, convert and Open Data read. Exit status: 0 no\n"
     "      result inconsistent (also none found); 1 some result inconsistent;\n"
-    "      2 the file cannot be read or is not text.\n";\n"
-    "      1 some result inconsistent; 2 the file cannot be read or is not text.\n";
+    "      2 the file cannot be read or is not text.\n";
 
 // True for the word that starts the mode.
 bool IsExtractCommand(std::string_view word);
