@@ -53,6 +53,7 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kInsertHeading, &Shell::InsertHeading},
     {command::kInsertT, &Shell::HandOverCommand},
     {command::kInsertChiSquare, &Shell::HandOverCommand},
+    {command::kReportedResult, &Shell::HandOverCommand},
     {command::kReDraw, &Shell::ReDraw},
     {command::kBuc, &Shell::Buc},
     {command::kKeyboardHelp, &Shell::Help},
