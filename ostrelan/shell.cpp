@@ -51,6 +51,8 @@ const Shell::Route Shell::kRoutes[] = {
     {203, &Shell::InsertHeading},
     {204, &Shell::HandOverCommand},
     {205, &Shell::HandOverCommand},
+    {209, &Shell::ForestPlot},
+    {210, &Shell::FunnelPlot},
     {301, &Shell::ReDraw},
     {302, &Shell::Buc},
     {401, &Shell::Help},

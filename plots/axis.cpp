@@ -30,6 +30,15 @@ Axis NiceAxis(double lo, double hi, int max_ticks, double limit_lo, double limit
   return axis;
 }
 
+Axis RTicksWithin(double z_lo, double z_hi, int max_ticks) {
+  const double lo = std::tanh(z_lo), hi = std::tanh(z_hi);
+  Axis axis = NiceAxis(lo, hi, max_ticks, -1, 1);
+  std::erase_if(axis.ticks, [&](double t) { return t < lo - 1e-12 || t > hi + 1e-12; });
+  axis.lo = lo;
+  axis.hi = hi;
+  return axis;
+}
+
 int Position(const Axis& axis, double value, int cells) {
   const double f = (value - axis.lo) / (axis.hi - axis.lo);
   return static_cast<int>(std::lround(f * (cells - 1)));

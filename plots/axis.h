@@ -16,6 +16,10 @@ struct Axis {
 // A range of no width is widened around its value.
 Axis NiceAxis(double lo, double hi, int max_ticks, double limit_lo, double limit_hi);
 
+// Ticks of r values for an axis of Fisher's z from z_lo to z_hi: nice r values whose z lies
+// within the range (lo and hi are tanh of the ends).
+Axis RTicksWithin(double z_lo, double z_hi, int max_ticks);
+
 // Where value falls on an axis of `cells` positions 0 .. cells - 1 (rounded; may lie outside).
 int Position(const Axis& axis, double value, int cells);
 

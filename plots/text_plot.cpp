@@ -147,7 +147,7 @@ std::string ForestText::DiamondCells(const stats::PooledCorrelation& pooled) con
 void ForestText::Build() {
   const GlyphSet& g = GlyphsOf(options_.glyphs);
   const int width = options_.width;
-  name_width_ = width < 80 ? 12 : std::min(40, 16 + (width - 80) / 4);
+  name_width_ = width < 78 ? 12 : std::min(40, 16 + (width - 80) / 4);
   plot_width_ = width - name_width_ - 35;
   const std::vector<stats::StudyEffect>& s = effects_.studies;
   order_.resize(s.size());
@@ -274,10 +274,10 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
   zlo = std::min(zlo, centre - stats::kZ975 * max_se);
   zhi = std::max(zhi, centre + stats::kZ975 * max_se);
   // Ticks are r values, placed at their Fisher z.
-  const Axis r_axis = NiceAxis(std::tanh(zlo), std::tanh(zhi), 5, -0.999, 0.999);
   Axis z_axis;
-  z_axis.lo = std::min(zlo, std::atanh(r_axis.lo));
-  z_axis.hi = std::max(zhi, std::atanh(r_axis.hi));
+  z_axis.lo = zlo - 0.03 * (zhi - zlo);
+  z_axis.hi = zhi + 0.03 * (zhi - zlo);
+  const Axis r_axis = RTicksWithin(z_axis.lo, z_axis.hi, 5);
 
   std::vector<std::string> grid(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(w), ' '));
   const int fe = Position(z_axis, centre, w);
