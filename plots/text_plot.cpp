@@ -256,7 +256,7 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
                                     const TextPlotOptions& options) {
   const GlyphSet& g = GlyphsOf(options.glyphs);
   const int width = std::max(options.width, 60);
-  const int rows = std::max(options.rows, 8) - 3;  // the axis, its labels and the caption below
+  const int rows = std::max(options.rows, 8) - 4;  // the title, the axis, its labels, the caption
   const int margin = 7;
   const int w = width - margin - 1;
   const std::vector<stats::StudyEffect>& s = effects.studies;

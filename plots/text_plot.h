@@ -32,7 +32,8 @@ std::string StudyName(const std::vector<std::string>& labels, int row);
 // A forest plot: one line a study (name, N, r with its 95 % interval, its weight, and its
 // interval on a shared r axis with a box whose size follows the weight), then the fixed- and
 // random-effects diamonds, the prediction interval, the axis with its ticks and a count of the
-// studies left out. labels[row] names a row (an empty text or no element: "Study row").
+// studies left out. labels[row] names a row (an empty text or no element: "Study row"). The
+// effects must outlive the plot.
 class ForestText {
  public:
   ForestText(const stats::StudyEffects& effects, const std::vector<std::string>& labels,
@@ -55,7 +56,7 @@ class ForestText {
   void Build();
 
   const stats::StudyEffects& effects_;
-  const std::vector<std::string>& labels_;
+  std::vector<std::string> labels_;
   TextPlotOptions options_;
   std::vector<std::size_t> order_;
   Axis axis_;
