@@ -147,7 +147,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
   const int error = console::WriteFileSafely(request.output, figure.bytes);
   if (error != 0) {
-    err << "ostrelan plot: " << SafeText(console::WriteErrorMessage(request.output, error)) << '\n';
+    err << "ostrelan plot: " << SafeText(request.output) << ": "
+        << SafeText(console::WriteErrorMessage(request.output, error)) << '\n';
     return kExitUnusable;
   }
   return status;
