@@ -1,12 +1,10 @@
 #include "viewfima/line_index.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 
 #include "viewfima/line_ends.h"
+#include "viewfima/read_at.h"
 
 namespace viewfima {
 namespace {
@@ -20,15 +18,6 @@ bool HasRun(std::uint64_t mask, int r) {
   }
   if (have < r) mask &= mask >> (r - have);
   return mask != 0;
-}
-
-// pread that goes on after a signal; 0 at the end of the file or on an error.
-std::int64_t ReadAt(int fd, char* buf, std::int64_t count, std::int64_t offset) {
-  while (true) {
-    const ssize_t n = pread(fd, buf, static_cast<std::size_t>(count), offset);
-    if (n < 0 && errno == EINTR) continue;
-    return n > 0 ? n : 0;
-  }
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
 #include "viewfima/text_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "viewfima/read_at.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "viewfima/read_at.h"
 
 namespace viewfima {
 
@@ -23,13 +24,7 @@ std::string_view TextFile::Bytes(std::int64_t from, std::int64_t count) {
   count = std::min(count, kCacheBytes);
   if (from < cacheStart_ || from + count > cacheStart_ + cacheLength_) {
     cacheStart_ = from;
-    cacheLength_ = 0;
-    while (true) {
-      const ssize_t n = pread(fd_, cache_.get(), static_cast<std::size_t>(kCacheBytes), from);
-      if (n < 0 && errno == EINTR) continue;
-      cacheLength_ = n > 0 ? n : 0;
-      break;
-    }
+    cacheLength_ = ReadAt(fd_, cache_.get(), kCacheBytes, from);
   }
   const std::int64_t offset = from - cacheStart_;
   const std::int64_t have = std::clamp<std::int64_t>(cacheLength_ - offset, 0, count);
@@ -70,9 +65,9 @@ std::size_t FindEither(const char* buf, std::size_t from, std::size_t to, char a
 
 }  // namespace
 
-// Reads the file a block at a time from just before from; in each block the anchors are
-// looked for in both cases with memchr and the pattern checked around each. A block overlaps
-// the one before it by the bytes a match can take, so a match across two blocks is found.
+// Reads the file a block at a time from just before from; in each block the anchor is looked
+// for in both cases at once, 64 bytes at a time, and the pattern checked around each place. A block
+// overlaps the one before it by the bytes a match can take, so a match across two blocks is found.
 std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPattern& pattern) {
   if (pattern.Empty()) return from < to ? from : -1;
   if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes + kFindSlack);
@@ -82,13 +77,7 @@ std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPatt
   std::int64_t pos = std::max<std::int64_t>(from, 0);  // the next anchor place to look at
   while (pos < to) {
     const std::int64_t blockStart = std::max<std::int64_t>(pos - before, 0);
-    std::int64_t n = 0;
-    while (true) {
-      const ssize_t r = pread(fd_, findBlock_.get(), kFindBlockBytes, blockStart);
-      if (r < 0 && errno == EINTR) continue;
-      n = r > 0 ? r : 0;
-      break;
-    }
+    const std::int64_t n = ReadAt(fd_, findBlock_.get(), kFindBlockBytes, blockStart);
     const bool last = n < kFindBlockBytes;
     const std::int64_t limit = std::min(to, blockStart + (last ? n : n - after));
     if (limit <= pos) return -1;
@@ -99,8 +88,8 @@ std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPatt
       return pattern.MatchesAt(buf, static_cast<std::size_t>(n), i, at, tabs) &&
              blockStart + static_cast<std::int64_t>(at) >= from;
     };
-    const auto to = static_cast<std::size_t>(limit - blockStart);
-    if (FindEither(buf, static_cast<std::size_t>(pos - blockStart), to, hi, lo, matches) < to)
+    const auto end = static_cast<std::size_t>(limit - blockStart);
+    if (FindEither(buf, static_cast<std::size_t>(pos - blockStart), end, hi, lo, matches) < end)
       return blockStart + static_cast<std::int64_t>(at);
     if (last) return -1;
     pos = limit;
