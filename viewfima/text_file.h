@@ -44,8 +44,9 @@ class TextFile {
   // The offset at which the first match of the pattern starts whose anchor byte lies in
   // [from, to), or -1 when there is none there (or the pacer stopped the search).
   std::int64_t FindRaw(std::int64_t from, std::int64_t to, const RawPattern& pattern);
-  // The offset of the first occurrence at or after from of the text (bytes 33-126 in capitals;
-  // the file's letters match either way), or -1 when the file holds none.
+  // The offset of the first occurrence at or after from of the text (bytes 33-126 other than
+  // "?", letters in capitals; the file's letters match either way), or -1 when the file holds
+  // none (or the text has other bytes).
   std::int64_t FindCaseless(std::int64_t from, std::string_view text);
   // Up to count bytes from the offset on (fewer at the end of the file), valid until the next
   // read of this file.
