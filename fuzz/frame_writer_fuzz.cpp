@@ -34,7 +34,8 @@ void CheckShows(const testvt::TerminalModel& m, const console::CellGrid& g,
   Check(m.Problems().empty());
   for (int r = 1; r <= console::kRows; ++r) {
     for (int c = 1; c <= console::kColumns; ++c) {
-      const console::Cell& cell = g[static_cast<std::size_t>((r - 1) * console::kColumns + (c - 1))];
+      const console::Cell& cell =
+          g[static_cast<std::size_t>((r - 1) * console::kColumns + (c - 1))];
       const testvt::ModelCell& got = m.At(r, c);
       std::string glyph;
       console::AppendUtf8(glyph, got.glyph);
@@ -68,11 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t op = script.Next();
     switch (op % 6) {
       case 0: {  // a run of cells
-        const int start = (script.Next() << 8 | script.Next()) % (console::kRows * console::kColumns);
+        const int start =
+            (script.Next() << 8 | script.Next()) % (console::kRows * console::kColumns);
         const int count = script.Next() % 100;
         const std::uint8_t ch = script.Next(), attr = script.Next();
         for (int i = start; i < std::min(start + count, console::kRows * console::kColumns); ++i) {
-          cells[static_cast<std::size_t>(i)] = console::Cell{static_cast<std::uint8_t>(ch + i), attr};
+          cells[static_cast<std::size_t>(i)] =
+              console::Cell{static_cast<std::uint8_t>(ch + i), attr};
         }
         break;
       }
@@ -95,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cursor.row = 1 + script.Next() % console::kRows;
         cursor.col = 1 + script.Next() % console::kColumns;
         break;
-      case 3: cursor.visible = !cursor.visible; break;
+      case 3:
+        cursor.visible = !cursor.visible;
+        break;
       case 4:
         writer.Invalidate();
         break;

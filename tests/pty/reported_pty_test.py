@@ -9,6 +9,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from menu_keys import open_menu  # noqa: E402
 from ptyterm import Ostrelan  # noqa: E402
 
 EXE = None
@@ -32,15 +33,7 @@ class ReportedResultsInTerminal(unittest.TestCase):
         return self.row(screen_row)[5:78].split()
 
     def menu(self, alt, item_text):
-        a = self.app
-        for _ in range(3):
-            a.type(alt)
-            try:
-                a.wait_for(lambda: item_text in a.screen.all_text(), item_text, 2)
-                return
-            except AssertionError:
-                continue
-        self.fail("the menu with " + item_text + " did not open\n" + a.screen.all_text())
+        open_menu(self, self.app, alt, item_text)
 
     def start(self):
         a = self.app
