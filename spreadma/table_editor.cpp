@@ -141,6 +141,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kRedo:
       UndoOrRedo(shared_->TableCommand == command::kRedo);
       return true;
+    case command::kReportedResult:
+      scan = EnterReportedResult();
+      return true;
     default:
       return false;
   }
