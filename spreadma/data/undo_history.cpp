@@ -46,6 +46,13 @@ void ShrinkByOneRow(TableData& data) {
   data.origins.pop_back();
 }
 
+// Rows 0 to max_rows; rows added are empty.
+void ResizeRows(TableData& data, int max_rows) {
+  const auto size = static_cast<std::size_t>(max_rows) + 1;
+  data.values.resize(size, BlankRow());
+  data.origins.resize(size, OriginRow{});
+}
+
 bool SameCell(const UndoHistory::CellRun& run, float value, std::int16_t origin) {
   return std::bit_cast<std::uint32_t>(run.value) == std::bit_cast<std::uint32_t>(value) &&
          run.origin == origin;
@@ -194,6 +201,11 @@ void UndoHistory::RememberInsertion(const TableData& data, int row) {
   open_->changes.emplace_back(std::move(shift));
 }
 
+void UndoHistory::RememberResize(const TableData& data) {
+  if (!open_) return;
+  open_->changes.emplace_back(ResizeChange{data.MaxRows()});
+}
+
 void UndoHistory::Commit(const TableData& data) {
   if (!open_) return;
   Step step = std::move(*open_);
@@ -239,6 +251,10 @@ void UndoHistory::Apply(TableData& data, Change& change) {
     std::vector<CellRun> now = EncodeColumn(data, column->column);
     DecodeColumn(data, column->column, column->runs);
     column->runs = std::move(now);
+  } else if (auto* resize = std::get_if<ResizeChange>(&change)) {
+    const int now = data.MaxRows();
+    ResizeRows(data, resize->rows);
+    resize->rows = now;
   } else if (auto* shift = std::get_if<ShiftChange>(&change)) {
     const int k = shift->row;
     if (shift->removesNext) {

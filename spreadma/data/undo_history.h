@@ -90,6 +90,9 @@ class UndoHistory {
   // The step is about to put a row in at `row`, moving that row and the ones below it down;
   // the last row falls off, or the table grows by one row (F8).
   void RememberInsertion(const TableData& data, int row);
+  // The step is about to grow or shrink the table (new rows empty): the row count comes back
+  // on undo. Remember the rows the step then fills after this call.
+  void RememberResize(const TableData& data);
   // Ends the open step: kept when it remembered anything (the steps that could be redone are
   // then gone), dropped otherwise.
   void Commit(const TableData& data);
@@ -141,7 +144,10 @@ class UndoHistory {
     RowSnapshot moved;         // the row put in or taken out
     RowSnapshot last;          // the last row an insertion pushed off
   };
-  using Change = std::variant<RowsChange, ColumnChange, ShiftChange>;
+  struct ResizeChange {
+    int rows = 0;  // the row count applying it gives; swapped with the table's
+  };
+  using Change = std::variant<RowsChange, ColumnChange, ShiftChange, ResizeChange>;
 
  private:
   struct Step {
