@@ -85,6 +85,17 @@ TEST_F(Undo, AfterARecoveryTheHistoryStartsEmpty) {
   EXPECT_FLOAT_EQ(FirstP(ostrelan::kRecoveryFileName), 0.04f);
 }
 
+// Ctrl+Z in an open menu or in a dialog's field is not the table's: nothing is undone there.
+TEST_F(Undo, UndoKeysDoNothingInAnOpenMenuOrADialog) {
+  LeaveIntroduction();
+  input.Type(".2\r").Key(kEsc).Alt('e').Key(kCtrlZ).Key(kCtrlY).Key(kEsc);
+  input.Key(kEsc).Alt('e').Type("w").Key(kCtrlZ).Key(kEsc);  // Column Width's dialog
+  EXPECT_FALSE(Run());
+  EXPECT_FLOAT_EQ(shell->Table().Model().values()[1][spreadma::kP], 0.2f);
+  EXPECT_EQ(shell->Table().Model().history().UndoCount(), 1u);
+  EXPECT_EQ(Shared().DataSaved, 0);
+}
+
 TEST_F(Undo, NewDataClearsTheHistory) {
   LeaveIntroduction();
   input.Type(".2\r").Key(kEsc).Alt('f').Type("n").Type("y").Key(kCtrlZ);
