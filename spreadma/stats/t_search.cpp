@@ -24,18 +24,28 @@ using QuietPolicy = boost::math::policies::policy<
 // What one step does with its midpoint.
 enum class Outcome : std::uint8_t { kRaise, kLower, kAccept };  // lo = mid, hi = mid, stop
 
-// The state of one search: the target, the evaluator and the midpoints whose outcome has been
-// established by an evaluation. Because the tail falls as t grows, every t at or below
-// raised_ is also raised and every t at or above lowered_ is also lowered.
+// The state of one search: the target, the evaluator, the midpoints whose outcome has been
+// established by an evaluation, and the band edges in t (where the tail crosses the
+// probabilities at which the single ratio changes its outcome) with their uncertainty.
+// Because the tail falls as t grows, every t at or below raised_ is also raised and every t at
+// or above lowered_ is also lowered.
 class Search {
  public:
   Search(float pa, double n, TailForm form) : pa_(pa), n_(n), form_(form) {}
 
-  // The outcome at mid, evaluating the tail only when no earlier evaluation decides it.
+  // The outcome at mid: from the band edges where mid lies clearly beside them, else from an
+  // earlier evaluation that decides it, else from an evaluation at mid.
   Outcome Decide(float mid) {
     if (!(pa_ > 0.0f)) return Classify(0.0f);  // the outcome does not depend on the tail
     if (mid <= raised_) return Outcome::kRaise;
     if (mid >= lowered_) return Outcome::kLower;
+    if (edges_known_) {
+      const double m = mid;
+      if (m < raise_edge_ - raise_margin_) return Outcome::kRaise;
+      if (m > lower_edge_ + lower_margin_) return Outcome::kLower;
+      if (m > raise_edge_ + raise_margin_ && m < lower_edge_ - lower_margin_)
+        return Outcome::kAccept;
+    }
     return Evaluate(mid).outcome;
   }
 
@@ -65,6 +75,8 @@ class Search {
     if (ratio < kBandHigh && ratio > kBandLow) return Outcome::kAccept;
     return ratio > 1.0f ? Outcome::kRaise : Outcome::kLower;
   }
+  bool TailThresholds(double& raise_above, double& lower_below) const;
+  void PlaceEdges(double t, double q, double raise_above, double lower_below);
 
   float pa_;
   double n_;
@@ -72,6 +84,9 @@ class Search {
   float raised_ = -std::numeric_limits<float>::infinity();
   float lowered_ = std::numeric_limits<float>::infinity();
   int evaluations_ = 0;
+  bool edges_known_ = false;
+  double raise_edge_ = 0, raise_margin_ = 0;  // t below raise_edge_ - margin: raised
+  double lower_edge_ = 0, lower_margin_ = 0;  // t above lower_edge_ + margin: lowered
 };
 
 // Log of the t density's constant Gamma((n+1)/2) / (Gamma(n/2) sqrt(n pi)).
@@ -82,8 +97,9 @@ double LogDensityConstant(double n) {
   return std::log(series) - 0.5 * std::log(2 * std::numbers::pi);
 }
 
-double Density(double t, double n) {
-  return std::exp(LogDensityConstant(n) - (n + 1) / 2 * std::log1p(t * t / n));
+// Log of the t density at t.
+double LogDensity(double t, double n) {
+  return LogDensityConstant(n) - (n + 1) / 2 * std::log1p(t * t / n);
 }
 
 // A first estimate of the t whose upper tail at n degrees of freedom is pa: exact forms for
@@ -104,31 +120,85 @@ bool InsideBounds(double t) {
   return t > kLowestT && t < kHighestT;
 }
 
-// Establishes outcomes close to the answer before the bisection starts: a few Newton steps on
-// the log of the tail from an estimate, then one evaluation just outside each side of the
-// acceptance band. Nothing here decides a step by itself; it only spares the bisection the
-// evaluations whose outcome these establish.
-void Search::Guide() {
-  if (!(pa_ > 0.0f && pa_ < 0.5f)) return;
-  double t = EstimateT(pa_, n_);
-  const double target = std::log(static_cast<double>(pa_));
-  for (int i = 0; i < 4; ++i) {
-    if (!std::isfinite(t) || !InsideBounds(t)) return;
-    const float at = static_cast<float>(t);
-    const Evaluation e = Evaluate(at);
-    if (e.outcome == Outcome::kAccept || !(e.q > 0)) break;
-    const double miss = std::log(e.q) - target;
-    const double slope = Density(at, n_) / e.q;  // -d log(tail) / dt
-    if (!(slope > 0)) return;
-    t = std::clamp(at + miss / slope, at * 0.5, at * 2.0);
-    if (std::fabs(miss) < 2e-6) break;
+// The tails at which a step's outcome changes: a tail above raise_above rounds to a single
+// whose ratio raises the search, one below lower_below to a single whose ratio lowers it
+// (between them lie the tails that are accepted, and the two rounding midpoints themselves,
+// which only an evaluation decides). False when pa is too small for the search to be steered.
+bool Search::TailThresholds(double& raise_above, double& lower_below) const {
+  if (!(pa_ >= std::numeric_limits<float>::min())) return false;
+  const float inf = std::numeric_limits<float>::infinity();
+  // The smallest single that raises and the largest that lowers, found from the products.
+  float b = pa_ * kBandHigh;
+  for (int i = 0; i < 8 && Classify(b) == Outcome::kRaise; ++i) b = std::nextafter(b, 0.0f);
+  for (int i = 0; i < 16 && Classify(b) != Outcome::kRaise; ++i) b = std::nextafter(b, inf);
+  float a = pa_ * kBandLow;
+  for (int i = 0; i < 8 && Classify(a) == Outcome::kLower; ++i) a = std::nextafter(a, inf);
+  for (int i = 0; i < 16 && Classify(a) != Outcome::kLower; ++i) a = std::nextafter(a, 0.0f);
+  if (Classify(b) != Outcome::kRaise || Classify(std::nextafter(b, 0.0f)) == Outcome::kRaise ||
+      Classify(a) != Outcome::kLower || Classify(std::nextafter(a, inf)) == Outcome::kLower) {
+    return false;
   }
-  if (!std::isfinite(t) || !InsideBounds(t)) return;
-  const double half_band = 1e-5 * pa_ / Density(t, n_);
-  const float left = static_cast<float>(t - 1.5 * half_band);
-  const float right = static_cast<float>(t + 1.5 * half_band);
-  if (left > raised_ && InsideBounds(left)) Evaluate(left);
-  if (right < lowered_ && InsideBounds(right)) Evaluate(right);
+  raise_above = 0.5 * (static_cast<double>(b) + std::nextafter(b, 0.0f));
+  lower_below = 0.5 * (static_cast<double>(a) + std::nextafter(a, inf));
+  return true;
+}
+
+// The relative error of the tail that the edges allow for: far above that of the tail itself.
+constexpr double kTailSlack = 1e-10;
+
+// Places both edges from one evaluated tail q at t: a second-order step in log q towards each
+// threshold, the log tail's slope being -density / q and its curvature known in closed form.
+void Search::PlaceEdges(double t, double q, double raise_above, double lower_below) {
+  const double hazard = std::exp(LogDensity(t, n_) - std::log(q));  // -d log q / dt
+  const double shape = -(n_ + 1) * t / (n_ + t * t);                // d log density / dt
+  const double curvature = -hazard * (hazard + shape);              // d^2 log q / dt^2
+  auto edge = [&](double threshold, double& at, double& margin) {
+    const double miss = std::log(threshold / q);  // wanted change of log q
+    const double first = -miss / hazard;
+    const double step = first - 0.5 * curvature * first * first / -hazard;
+    at = t + step;
+    const double cubic = std::fabs(miss * miss * miss);
+    margin = (kTailSlack + 10 * cubic) / hazard + 4e-16 * std::fabs(at);
+  };
+  edge(raise_above, raise_edge_, raise_margin_);
+  edge(lower_below, lower_edge_, lower_margin_);
+  edges_known_ = std::isfinite(raise_edge_) && std::isfinite(lower_edge_) &&
+                 std::isfinite(raise_margin_) && std::isfinite(lower_margin_) &&
+                 raise_edge_ + raise_margin_ < lower_edge_ - lower_margin_;
+}
+
+// Finds the band's edges in t before the bisection starts: from an estimate, Newton steps on
+// the log of the tail until an evaluation lies within 1e-3 of the target in log q, then both
+// edges from that evaluation. Targets beyond the bounds are settled by one evaluation at the
+// bound. Nothing here decides a step without an error bound; steps whose midpoint lies within
+// an edge's margin are evaluated as the plain bisection evaluates them.
+void Search::Guide() {
+  double raise_above = 0, lower_below = 0;
+  if (!(pa_ > 0.0f && pa_ < 0.5f) || !TailThresholds(raise_above, lower_below)) return;
+  double t = EstimateT(pa_, n_);
+  if (!(t > kLowestT)) {
+    Evaluate(kLowestT);
+    return;
+  }
+  if (!(t < kHighestT)) {
+    Evaluate(kHighestT);
+    return;
+  }
+  const double target = std::log(static_cast<double>(pa_));
+  for (int i = 0; i < 6; ++i) {
+    const double q = form_ == TailForm::kFast ? UpperTail(t, n_) : SeriesUpperTail(t, n_);
+    ++evaluations_;
+    if (!(q > 0) || !std::isfinite(q)) return;
+    const double miss = std::log(q) - target;
+    if (std::fabs(miss) < 1e-3) {
+      PlaceEdges(t, q, raise_above, lower_below);
+      return;
+    }
+    const double hazard = std::exp(LogDensity(t, n_) - std::log(q));
+    if (!(hazard > 0) || !std::isfinite(hazard)) return;
+    t = std::clamp(t + miss / hazard, t * 0.5, t * 2.0);
+    if (!InsideBounds(t)) return;
+  }
 }
 
 }  // namespace

@@ -9,9 +9,8 @@ namespace stats {
 
 namespace {
 
-// The series' factor for odd n, 1 - 0.36338023, compared with the exact 2/pi.
-constexpr double kOddFactor = 1.0 - 0.36338023;
-constexpr double kOddScale = kOddFactor * std::numbers::pi / 2.0;  // slightly below 1
+// The series' factor for odd n: 2/pi.
+constexpr double kOddFactor = 2.0 * std::numbers::inv_pi;
 
 using BetaPolicy = boost::math::policies::policy<
     boost::math::policies::promote_double<false>,
@@ -68,8 +67,9 @@ double Polynomial(const double* u, long last, double x) {
   return ((acc0 + acc1) + (acc2 + acc3)) + rest;
 }
 
-// The series with its coefficients taken from the table (n <= kSeriesDfLimit).
-double CoefficientSeries(double T, double n) {
+// The series' sum S (the probability of |t| < T) with its coefficients taken from the table
+// (3 <= n <= kSeriesDfLimit).
+double CoefficientSum(double T, double n) {
   const double theta = std::atan(T / std::sqrt(n));
   const double s = std::sin(theta);
   const double c = std::cos(theta);
@@ -83,23 +83,21 @@ double CoefficientSeries(double T, double n) {
   } else {
     S = s * Polynomial(table.even.data(), (whole - 2) / 2, c * c);
   }
-  const double h = (S + 1.0) * 0.5;
-  return 1.0 - h;
+  return S;
 }
 
-// The exact upper tail through the regularized incomplete beta function, plus the rounding
-// the series' odd-n factor brings: series = (1 - scale) / 2 + scale * exact.
+// The upper tail through the regularized incomplete beta function: half of I_x(n/2, 1/2) with
+// x = n / (n + T^2), computed from whichever side of the function is the smaller.
 double BetaTail(double T, double n) {
-  double exact = 0.0;
-  if (std::isfinite(T)) {
-    const double T2 = T * T;
-    const double y = T2 / (n + T2);
-    const double x = n / (n + T2);
-    exact = y < 0.5 ? 0.5 * boost::math::ibetac(0.5, n / 2.0, y, BetaPolicy())
-                    : 0.5 * boost::math::ibeta(n / 2.0, 0.5, x, BetaPolicy());
+  const double T2 = T * T;
+  if (!std::isfinite(T2)) {
+    // T^2 beyond the double range: the tail is below every double but the smallest.
+    return 0.0;
   }
-  if (std::fmod(n, 2.0) == 1.0) return 0.5 * (1.0 - kOddScale) + kOddScale * exact;
-  return exact;
+  const double y = T2 / (n + T2);
+  const double x = n / (n + T2);
+  return y < 0.5 ? 0.5 * boost::math::ibetac(0.5, n / 2.0, y, BetaPolicy())
+                 : 0.5 * boost::math::ibeta(n / 2.0, 0.5, x, BetaPolicy());
 }
 
 }  // namespace
@@ -148,13 +146,27 @@ double SeriesUpperTail(double T, double n) {
       }
     }
   }
-  S = S * (1 - 0.36338023 * m);
+  if (m == 1.0) S *= kOddFactor;
   const double h = (S + 1) * 0.5;
   return 1 - h;
 }
 
 double UpperTail(double T, double n) {
-  if (n <= kSeriesDfLimit) return CoefficientSeries(T, n);
+  if (T == 0.0) return 0.5;
+  if (std::isinf(T)) return 0.0;
+  if (n == 1.0) return std::atan2(1.0, T) * std::numbers::inv_pi;  // arctan(1 / T) / pi
+  if (n == 2.0) {
+    // 1/2 - T / (2 sqrt(2 + T^2)), without the subtraction.
+    const double root = std::sqrt(2.0 + T * T);
+    return std::isfinite(root) ? 1.0 / (root * (root + T)) : 0.0;
+  }
+  if (n <= kSeriesDfLimit) {
+    const double S = CoefficientSum(T, n);
+    if (S <= 1.0 - 2.0 * kSeriesSmallestTail) {
+      const double h = (S + 1.0) * 0.5;
+      return 1.0 - h;
+    }
+  }
   return BetaTail(T, n);
 }
 
