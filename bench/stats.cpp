@@ -4,11 +4,12 @@
 
 #include <cmath>
 
+#include "spreadma/data/table_data.h"
 #include "spreadma/stats/combine.h"
 #include "spreadma/stats/convert_row.h"
 #include "spreadma/stats/probability.h"
+#include "spreadma/stats/t_search.h"
 #include "spreadma/stats/tail.h"
-#include "spreadma/data/table_data.h"
 
 namespace {
 
@@ -144,4 +145,24 @@ void BM_CombineStudies(benchmark::State& state) {
 }
 BENCHMARK(BM_CombineStudies)->Arg(100)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+namespace {
+void BM_SearchTOnly(benchmark::State& state) {
+  float p = 0.001f;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        stats::SearchT(p, 1000, stats::TailForm::kFast, state.range(0), nullptr));
+    p = p < 0.45f ? p * 1.01f : 0.001f;
+  }
+}
+BENCHMARK(BM_SearchTOnly)->Arg(0)->Arg(1);
+void BM_UpperTailOnly(benchmark::State& state) {
+  double t = 0.1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(stats::UpperTail(t, 1000));
+    t = t < 3.1 ? t + 0.001 : 0.1;
+  }
+}
+BENCHMARK(BM_UpperTailOnly);
 }  // namespace

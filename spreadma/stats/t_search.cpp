@@ -1,6 +1,7 @@
 #include "spreadma/stats/t_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <boost/math/special_functions/erf.hpp>
 #include <cmath>
 #include <limits>
@@ -66,6 +67,10 @@ class Search {
 
   void Guide();
   int evaluations() const { return evaluations_; }
+  // Midpoints below raise_limit() raise the search, those above lower_limit() lower it (both
+  // from the band's edges and their margins; -/+ infinity while the edges are unknown).
+  double raise_limit() const { return raise_limit_; }
+  double lower_limit() const { return lower_limit_; }
 
  private:
   Outcome Classify(float pm) const {
@@ -85,6 +90,8 @@ class Search {
   float lowered_ = std::numeric_limits<float>::infinity();
   int evaluations_ = 0;
   bool edges_known_ = false;
+  double raise_limit_ = -std::numeric_limits<double>::infinity();
+  double lower_limit_ = std::numeric_limits<double>::infinity();
   double raise_edge_ = 0, raise_margin_ = 0;  // t below raise_edge_ - margin: raised
   double lower_edge_ = 0, lower_margin_ = 0;  // t above lower_edge_ + margin: lowered
 };
@@ -116,6 +123,14 @@ double EstimateT(double pa, double n) {
   return z + (g1 + (g2 + (g3 + g4 / n) / n) / n) / n;
 }
 
+// The neighbours of a positive finite single.
+float NextUp(float f) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) + 1);
+}
+float NextDown(float f) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) - 1);
+}
+
 bool InsideBounds(double t) {
   return t > kLowestT && t < kHighestT;
 }
@@ -126,20 +141,19 @@ bool InsideBounds(double t) {
 // which only an evaluation decides). False when pa is too small for the search to be steered.
 bool Search::TailThresholds(double& raise_above, double& lower_below) const {
   if (!(pa_ >= std::numeric_limits<float>::min())) return false;
-  const float inf = std::numeric_limits<float>::infinity();
   // The smallest single that raises and the largest that lowers, found from the products.
   float b = pa_ * kBandHigh;
-  for (int i = 0; i < 8 && Classify(b) == Outcome::kRaise; ++i) b = std::nextafter(b, 0.0f);
-  for (int i = 0; i < 16 && Classify(b) != Outcome::kRaise; ++i) b = std::nextafter(b, inf);
+  for (int i = 0; i < 8 && Classify(b) == Outcome::kRaise; ++i) b = NextDown(b);
+  for (int i = 0; i < 16 && Classify(b) != Outcome::kRaise; ++i) b = NextUp(b);
   float a = pa_ * kBandLow;
-  for (int i = 0; i < 8 && Classify(a) == Outcome::kLower; ++i) a = std::nextafter(a, inf);
-  for (int i = 0; i < 16 && Classify(a) != Outcome::kLower; ++i) a = std::nextafter(a, 0.0f);
-  if (Classify(b) != Outcome::kRaise || Classify(std::nextafter(b, 0.0f)) == Outcome::kRaise ||
-      Classify(a) != Outcome::kLower || Classify(std::nextafter(a, inf)) == Outcome::kLower) {
+  for (int i = 0; i < 8 && Classify(a) == Outcome::kLower; ++i) a = NextUp(a);
+  for (int i = 0; i < 16 && Classify(a) != Outcome::kLower; ++i) a = NextDown(a);
+  if (Classify(b) != Outcome::kRaise || Classify(NextDown(b)) == Outcome::kRaise ||
+      Classify(a) != Outcome::kLower || Classify(NextUp(a)) == Outcome::kLower) {
     return false;
   }
-  raise_above = 0.5 * (static_cast<double>(b) + std::nextafter(b, 0.0f));
-  lower_below = 0.5 * (static_cast<double>(a) + std::nextafter(a, inf));
+  raise_above = 0.5 * (static_cast<double>(b) + NextDown(b));
+  lower_below = 0.5 * (static_cast<double>(a) + NextUp(a));
   return true;
 }
 
@@ -165,6 +179,10 @@ void Search::PlaceEdges(double t, double q, double raise_above, double lower_bel
   edges_known_ = std::isfinite(raise_edge_) && std::isfinite(lower_edge_) &&
                  std::isfinite(raise_margin_) && std::isfinite(lower_margin_) &&
                  raise_edge_ + raise_margin_ < lower_edge_ - lower_margin_;
+  if (edges_known_) {
+    raise_limit_ = raise_edge_ - raise_margin_;
+    lower_limit_ = lower_edge_ + lower_margin_;
+  }
 }
 
 // Finds the band's edges in t before the bisection starts: from an estimate, Newton steps on
@@ -219,13 +237,17 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
       char buf[16];
       reporter->WriteText(kStepRow, kStepColumn, IntegerText(step, buf), Paint::kKeep);
     }
-    const Outcome outcome = search.Decide(mid);
-    if (outcome == Outcome::kAccept) break;
-    if (outcome == Outcome::kRaise) {
-      lo = mid;
-    } else {
-      hi = mid;
+    // Most steps lie clearly beside the band: decided without a branch on the outcome (the
+    // outcomes of a bisection follow no pattern a branch predictor could learn).
+    const double m = mid;
+    bool raise = m < search.raise_limit();
+    if (!raise && !(m > search.lower_limit())) {
+      const Outcome outcome = search.Decide(mid);
+      if (outcome == Outcome::kAccept) break;
+      raise = outcome == Outcome::kRaise;
     }
+    lo = raise ? mid : lo;
+    hi = raise ? hi : mid;
   }
   return {mid, step, search.evaluations()};
 }

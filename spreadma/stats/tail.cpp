@@ -45,26 +45,34 @@ const Coefficients& SeriesCoefficients() {
   return table;
 }
 
-// Sum of u[k] x^k for k = 0 .. last, with four independent partial sums.
+// Sum of u[k] x^k for k = 0 .. last (0 <= x < 1, u > 0): the first (last + 1) mod 8 terms
+// directly, the others by Horner's rule in x^8 along eight independent chains (one per residue
+// of k), joined by powers of x.
 double Polynomial(const double* u, long last, double x) {
-  double acc0 = 0, acc1 = 0, acc2 = 0, acc3 = 0;
-  const double x2 = x * x;
-  const double x4 = x2 * x2;
-  double p0 = 1.0, p1 = x, p2 = x2, p3 = x2 * x;
-  long k = 0;
-  for (; k + 3 <= last; k += 4) {
-    acc0 += u[k] * p0;
-    acc1 += u[k + 1] * p1;
-    acc2 += u[k + 2] * p2;
-    acc3 += u[k + 3] * p3;
-    p0 *= x4;
-    p1 *= x4;
-    p2 *= x4;
-    p3 *= x4;
+  double power[9];
+  power[0] = 1.0;
+  for (int j = 1; j <= 8; ++j) power[j] = power[j - 1] * x;
+  const long count = last + 1;
+  const long lead = count % 8;
+  double sum = 0.0;
+  for (long k = 0; k < lead; ++k) sum += u[k] * power[k];
+  const double y = power[8];
+  const double* v = u + lead;
+  double a0 = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0;
+  for (long i = (count - lead) / 8 - 1; i >= 0; --i) {
+    const double* row = v + 8 * i;
+    a0 = a0 * y + row[0];
+    a1 = a1 * y + row[1];
+    a2 = a2 * y + row[2];
+    a3 = a3 * y + row[3];
+    a4 = a4 * y + row[4];
+    a5 = a5 * y + row[5];
+    a6 = a6 * y + row[6];
+    a7 = a7 * y + row[7];
   }
-  double rest = 0.0;
-  for (double p = p0; k <= last; ++k, p *= x) rest += u[k] * p;
-  return ((acc0 + acc1) + (acc2 + acc3)) + rest;
+  const double chains = ((a0 + a1 * power[1]) + (a2 * power[2] + a3 * power[3])) +
+                        ((a4 * power[4] + a5 * power[5]) + (a6 * power[6] + a7 * power[7]));
+  return sum + chains * power[lead];
 }
 
 // The series' sum S (the probability of |t| < T) with its coefficients taken from the table
