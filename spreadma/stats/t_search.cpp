@@ -241,7 +241,8 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
     // outcomes of a bisection follow no pattern a branch predictor could learn).
     const double m = mid;
     bool raise = m < search.raise_limit();
-    if (!raise && !(m > search.lower_limit())) {
+    const bool lower = m > search.lower_limit();
+    if (!(raise | lower)) [[unlikely]] {
       const Outcome outcome = search.Decide(mid);
       if (outcome == Outcome::kAccept) break;
       raise = outcome == Outcome::kRaise;
