@@ -24,8 +24,8 @@ double SeriesUpperTail(double T, double n);
 double UpperTail(double T, double n);
 
 // The smallest tail the series gives (below it the subtraction from 1 would cost more than
-// three of the sixteen digits).
-inline constexpr double kSeriesSmallestTail = 1e-3;
+// two of the sixteen digits: its error stays near 5e-13 relative).
+inline constexpr double kSeriesSmallestTail = 1e-2;
 
 // The largest n at which UpperTail sums the series itself.
 inline constexpr double kSeriesDfLimit = 2500;
