@@ -81,7 +81,8 @@ class Search {
     return ratio > 1.0f ? Outcome::kRaise : Outcome::kLower;
   }
   bool TailThresholds(double& raise_above, double& lower_below) const;
-  void PlaceEdges(double t, double q, double raise_above, double lower_below);
+  void PlaceEdges(double t, double q, double slack, double raise_above, double lower_below);
+  double GuideTail(double t, double& slack);
 
   float pa_;
   double n_;
@@ -160,9 +161,24 @@ bool Search::TailThresholds(double& raise_above, double& lower_below) const {
 // The relative error of the tail that the edges allow for: far above that of the tail itself.
 constexpr double kTailSlack = 1e-10;
 
-// Places both edges from one evaluated tail q at t: a second-order step in log q towards each
-// threshold, the log tail's slope being -density / q and its curvature known in closed form.
-void Search::PlaceEdges(double t, double q, double raise_above, double lower_below) {
+// The tail at t for placing the edges, and the relative error it is allowed (slack): the series
+// where it is quick and within 2e-10 of the tail, else the tail itself.
+double Search::GuideTail(double t, double& slack) {
+  ++evaluations_;
+  slack = kTailSlack;
+  if (form_ == TailForm::kSeries) return SeriesUpperTail(t, n_);
+  const double estimate = SeriesTailEstimate(t, n_);
+  if (estimate >= 1e-3) {
+    slack = kTailSlack + kSeriesTailError / estimate;
+    return estimate;
+  }
+  return UpperTail(t, n_);
+}
+
+// Places both edges from one tail q at t (q within slack of the evaluated tail): a second-order
+// step in log q towards each threshold, the log tail's slope being -density / q and its
+// curvature known in closed form.
+void Search::PlaceEdges(double t, double q, double slack, double raise_above, double lower_below) {
   const double hazard = std::exp(LogDensity(t, n_) - std::log(q));  // -d log q / dt
   const double shape = -(n_ + 1) * t / (n_ + t * t);                // d log density / dt
   const double curvature = -hazard * (hazard + shape);              // d^2 log q / dt^2
@@ -172,7 +188,7 @@ void Search::PlaceEdges(double t, double q, double raise_above, double lower_bel
     const double step = first - 0.5 * curvature * first * first / -hazard;
     at = t + step;
     const double cubic = std::fabs(miss * miss * miss);
-    margin = (kTailSlack + 10 * cubic) / hazard + 4e-16 * std::fabs(at);
+    margin = (slack + 10 * cubic) / hazard + 4e-16 * std::fabs(at);
   };
   edge(raise_above, raise_edge_, raise_margin_);
   edge(lower_below, lower_edge_, lower_margin_);
@@ -204,12 +220,12 @@ void Search::Guide() {
   }
   const double target = std::log(static_cast<double>(pa_));
   for (int i = 0; i < 6; ++i) {
-    const double q = form_ == TailForm::kFast ? UpperTail(t, n_) : SeriesUpperTail(t, n_);
-    ++evaluations_;
+    double slack = 0;
+    const double q = GuideTail(t, slack);
     if (!(q > 0) || !std::isfinite(q)) return;
     const double miss = std::log(q) - target;
     if (std::fabs(miss) < 1e-3) {
-      PlaceEdges(t, q, raise_above, lower_below);
+      PlaceEdges(t, q, slack, raise_above, lower_below);
       return;
     }
     const double hazard = std::exp(LogDensity(t, n_) - std::log(q));

@@ -159,6 +159,12 @@ double SeriesUpperTail(double T, double n) {
   return 1 - h;
 }
 
+double SeriesTailEstimate(double T, double n) {
+  if (!(n >= 3 && n <= kSeriesDfLimit) || !std::isfinite(T)) return std::nan("");
+  const double h = (CoefficientSum(T, n) + 1.0) * 0.5;
+  return 1.0 - h;
+}
+
 double UpperTail(double T, double n) {
   if (T == 0.0) return 0.5;
   if (std::isinf(T)) return 0.0;

@@ -23,6 +23,12 @@ double SeriesUpperTail(double T, double n);
 // 0.5 at T = 0, 0 at T = infinity.
 double UpperTail(double T, double n);
 
+// The series' tail for 3 <= n <= kSeriesDfLimit, 1 minus the lower tail, at any T: its
+// absolute error stays below kSeriesTailError (and its relative error is unbounded as the tail
+// vanishes). A first estimate where the exact tail is slower. No number for other n.
+double SeriesTailEstimate(double T, double n);
+inline constexpr double kSeriesTailError = 1e-13;
+
 // The smallest tail the series gives (below it the subtraction from 1 would cost more than
 // two of the sixteen digits: its error stays near 5e-13 relative).
 inline constexpr double kSeriesSmallestTail = 1e-2;
