@@ -137,7 +137,7 @@ TEST(TailReference, EveryStrongStudyIsCounted) {
             static_cast<long>(std::ceil(z_sum * z_sum / (1.6448536 * 1.6448536) - k - 1e-9)));
 }
 
-// The bisection exactly as it is specified, evaluating the tail at every step.
+// The plain bisection over 0.001 to 200000, evaluating the tail at every step.
 struct PlainResult {
   float t;
   int steps;
