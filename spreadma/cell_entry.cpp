@@ -64,7 +64,7 @@ int TableEditor::CellEntry(char first) {
   const bool numbersOnly = IsValidFirst(first);
   if (!numbersOnly) {
     Beep();
-    con_.screen().WriteTextAt(kNumbersOnlyMessage, 25, 1, console::attr::kBlackOnGrey);
+    con_.screen().WriteTextAt(kNumbersOnlyMessage, console::kRows, 1, console::attr::kBlackOnGrey);
   }
   std::string buffer(kEntryWidth, ' ');
   con_.PushKeyFront(std::string(1, first));
@@ -125,9 +125,10 @@ void TableEditor::MetaAnalyze() {
   MarkChanged();
 }
 
-// Commands 204 (column t) and 205 (column X²): the dialog's result goes into the cursor's row
-// with origin 2, the row is converted and the entry line is accepted as if closed with Enter.
-// Returns the key to dispatch (none when the dialog was cancelled or refused).
+// The insert commands (command::kInsertT for column t, kInsertChiSquare for X²): the dialog's
+// result goes into the cursor's row with origin 2, the row is converted and the entry line is
+// accepted as if closed with Enter. Returns the key to dispatch (none when the dialog was cancelled
+// or refused).
 int TableEditor::InsertStatistic(int column) {
   float value = BlankValue, n = BlankValue;
   if (column == kT) {
