@@ -68,9 +68,18 @@ class Search {
   void Guide();
   int evaluations() const { return evaluations_; }
   // Midpoints below raise_limit() raise the search, those above lower_limit() lower it (both
-  // from the band's edges and their margins; -/+ infinity while the edges are unknown).
-  double raise_limit() const { return raise_limit_; }
-  double lower_limit() const { return lower_limit_; }
+  // from the band's edges and their margins, as singles; -/+ infinity while the edges are
+  // unknown).
+  float raise_limit() const { return raise_limit_; }
+  float lower_limit() const { return lower_limit_; }
+  // The same limits as the bits of positive singles (0 where no positive single lies below the
+  // raise limit or every one lies above the lower limit).
+  std::uint32_t raise_limit_bits() const {
+    return raise_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(raise_limit_) : 0u;
+  }
+  std::uint32_t lower_limit_bits() const {
+    return lower_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(lower_limit_) : 0u;
+  }
 
  private:
   Outcome Classify(float pm) const {
@@ -91,8 +100,8 @@ class Search {
   float lowered_ = std::numeric_limits<float>::infinity();
   int evaluations_ = 0;
   bool edges_known_ = false;
-  double raise_limit_ = -std::numeric_limits<double>::infinity();
-  double lower_limit_ = std::numeric_limits<double>::infinity();
+  float raise_limit_ = -std::numeric_limits<float>::infinity();
+  float lower_limit_ = std::numeric_limits<float>::infinity();
   double raise_edge_ = 0, raise_margin_ = 0;  // t below raise_edge_ - margin: raised
   double lower_edge_ = 0, lower_margin_ = 0;  // t above lower_edge_ + margin: lowered
 };
@@ -111,10 +120,16 @@ double LogDensity(double t, double n) {
 }
 
 // A first estimate of the t whose upper tail at n degrees of freedom is pa: exact forms for
-// one and two degrees of freedom, the Cornish-Fisher expansion about the normal above.
+// one and two degrees of freedom; far out in the tail (t^2 well above n) the tail's power law
+// K n^((n-1)/2) t^-n; the Cornish-Fisher expansion about the normal elsewhere.
 double EstimateT(double pa, double n) {
   if (n == 1) return 1 / std::tan(std::numbers::pi * pa);
   if (n == 2) return (1 - 2 * pa) / std::sqrt(2 * pa * (1 - pa));
+  if (n < 100) {  // at more degrees of freedom the expansion serves down to p = 1e-38
+    const double far =
+        std::exp((LogDensityConstant(n) + (n - 1) / 2 * std::log(n) - std::log(pa)) / n);
+    if (far * far > 20 * n) return far;
+  }
   const double z = std::numbers::sqrt2 * boost::math::erfc_inv(2 * pa, QuietPolicy());
   const double z2 = z * z;
   const double g1 = (z2 + 1) * z / 4;
@@ -130,6 +145,18 @@ float NextUp(float f) {
 }
 float NextDown(float f) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) - 1);
+}
+
+// The smallest single at or above x and the largest at or below it.
+float SingleAtOrAbove(double x) {
+  const float f = static_cast<float>(x);
+  return static_cast<double>(f) >= x ? f
+                                     : std::nextafter(f, std::numeric_limits<float>::infinity());
+}
+float SingleAtOrBelow(double x) {
+  const float f = static_cast<float>(x);
+  return static_cast<double>(f) <= x ? f
+                                     : std::nextafter(f, -std::numeric_limits<float>::infinity());
 }
 
 bool InsideBounds(double t) {
@@ -196,8 +223,10 @@ void Search::PlaceEdges(double t, double q, double slack, double raise_above, do
                  std::isfinite(raise_margin_) && std::isfinite(lower_margin_) &&
                  raise_edge_ + raise_margin_ < lower_edge_ - lower_margin_;
   if (edges_known_) {
-    raise_limit_ = raise_edge_ - raise_margin_;
-    lower_limit_ = lower_edge_ + lower_margin_;
+    // A single below the smallest single at or above the double limit lies below the limit;
+    // a single above the largest at or below the other limit lies above it.
+    raise_limit_ = SingleAtOrAbove(raise_edge_ - raise_margin_);
+    lower_limit_ = SingleAtOrBelow(lower_edge_ + lower_margin_);
   }
 }
 
@@ -254,17 +283,19 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
       reporter->WriteText(kStepRow, kStepColumn, IntegerText(step, buf), Paint::kKeep);
     }
     // Most steps lie clearly beside the band: decided without a branch on the outcome (the
-    // outcomes of a bisection follow no pattern a branch predictor could learn).
-    const double m = mid;
-    bool raise = m < search.raise_limit();
-    const bool lower = m > search.lower_limit();
-    if (!(raise | lower)) [[unlikely]] {
+    // outcomes of a bisection follow no pattern a branch predictor could learn). Midpoints are
+    // positive singles, which order as their bits do.
+    const std::uint32_t m = std::bit_cast<std::uint32_t>(mid);
+    std::uint32_t raise = m < search.raise_limit_bits();
+    const std::uint32_t lower = m > search.lower_limit_bits();
+    if ((raise | lower) == 0) [[unlikely]] {
       const Outcome outcome = search.Decide(mid);
       if (outcome == Outcome::kAccept) break;
       raise = outcome == Outcome::kRaise;
     }
-    lo = raise ? mid : lo;
-    hi = raise ? hi : mid;
+    const std::uint32_t keep_hi = 0u - raise;  // all ones when the search is raised
+    lo = std::bit_cast<float>((m & keep_hi) | (std::bit_cast<std::uint32_t>(lo) & ~keep_hi));
+    hi = std::bit_cast<float>((std::bit_cast<std::uint32_t>(hi) & keep_hi) | (m & ~keep_hi));
   }
   return {mid, step, search.evaluations()};
 }

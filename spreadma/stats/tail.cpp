@@ -2,6 +2,7 @@
 
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -45,33 +46,43 @@ const Coefficients& SeriesCoefficients() {
   return table;
 }
 
-// Sum of u[k] x^k for k = 0 .. last (0 <= x < 1, u > 0): the first (last + 1) mod 8 terms
-// directly, the others by Horner's rule in x^8 along eight independent chains (one per residue
-// of k), joined by powers of x.
+// Two doubles worked on at once.
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Sum of u[k] x^k for k = 0 .. last (0 <= x < 1, u > 0): the first (last + 1) mod 16 terms
+// directly, the others by Horner's rule in x^16 along sixteen independent chains (one per
+// residue of k, two to a pair), joined by powers of x.
 double Polynomial(const double* u, long last, double x) {
-  double power[9];
+  double power[17];
   power[0] = 1.0;
-  for (int j = 1; j <= 8; ++j) power[j] = power[j - 1] * x;
+  for (int j = 1; j <= 16; ++j) power[j] = power[j - 1] * x;
   const long count = last + 1;
-  const long lead = count % 8;
+  const long lead = count % 16;
   double sum = 0.0;
   for (long k = 0; k < lead; ++k) sum += u[k] * power[k];
-  const double y = power[8];
+  const Pair y = {power[16], power[16]};
   const double* v = u + lead;
-  double a0 = 0, a1 = 0, a2 = 0, a3 = 0, a4 = 0, a5 = 0, a6 = 0, a7 = 0;
-  for (long i = (count - lead) / 8 - 1; i >= 0; --i) {
-    const double* row = v + 8 * i;
-    a0 = a0 * y + row[0];
-    a1 = a1 * y + row[1];
-    a2 = a2 * y + row[2];
-    a3 = a3 * y + row[3];
-    a4 = a4 * y + row[4];
-    a5 = a5 * y + row[5];
-    a6 = a6 * y + row[6];
-    a7 = a7 * y + row[7];
+  Pair a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+  for (long i = (count - lead) / 16 - 1; i >= 0; --i) {
+    const double* row = v + 16 * i;
+    a0 = a0 * y + LoadPair(row);
+    a1 = a1 * y + LoadPair(row + 2);
+    a2 = a2 * y + LoadPair(row + 4);
+    a3 = a3 * y + LoadPair(row + 6);
+    a4 = a4 * y + LoadPair(row + 8);
+    a5 = a5 * y + LoadPair(row + 10);
+    a6 = a6 * y + LoadPair(row + 12);
+    a7 = a7 * y + LoadPair(row + 14);
   }
-  const double chains = ((a0 + a1 * power[1]) + (a2 * power[2] + a3 * power[3])) +
-                        ((a4 * power[4] + a5 * power[5]) + (a6 * power[6] + a7 * power[7]));
+  const Pair a[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+  double chains = 0.0;
+  for (int j = 7; j >= 0; --j) chains += a[j][0] * power[2 * j] + a[j][1] * power[2 * j + 1];
   return sum + chains * power[lead];
 }
 
