@@ -67,17 +67,7 @@ std::string RecordingReporter::InfoLine(const std::vector<std::string>& lines) {
   return line;
 }
 
-std::string_view IntegerText(int value, char (&buf)[16]) {
-  buf[0] = ' ';
-  if (value >= 0 && value < 100) {  // the search's step numbers
-    if (value < 10) {
-      buf[1] = static_cast<char>('0' + value);
-      return std::string_view(buf, 2);
-    }
-    buf[1] = static_cast<char>('0' + value / 10);
-    buf[2] = static_cast<char>('0' + value % 10);
-    return std::string_view(buf, 3);
-  }
+std::string_view WideIntegerText(int value, char (&buf)[16]) {
   char digits[16];
   int count = 0;
   unsigned magnitude = value < 0 ? 0u : static_cast<unsigned>(value);

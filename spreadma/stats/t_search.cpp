@@ -136,7 +136,8 @@ double EstimateT(double pa, double n) {
   const double g2 = ((5 * z2 + 16) * z2 + 3) * z / 96;
   const double g3 = (((3 * z2 + 19) * z2 + 17) * z2 - 15) * z / 384;
   const double g4 = ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) * z / 92160;
-  return z + (g1 + (g2 + (g3 + g4 / n) / n) / n) / n;
+  const double r = 1 / n;
+  return z + (g1 + (g2 + (g3 + g4 * r) * r) * r) * r;
 }
 
 // The neighbours of a positive finite single.
@@ -272,9 +273,9 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
   float hi = kHighestT;
   float lo = kLowestT;
   float mid = std::numeric_limits<float>::quiet_NaN();
+  float next = (hi + lo) / 2;
   std::int16_t step = 0;
   while (step < kMaxSearchSteps) {
-    const float next = (hi + lo) / 2;
     if (next == mid) break;  // the interval is down to neighbouring singles
     mid = next;
     ++step;
@@ -282,6 +283,10 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
       char buf[16];
       reporter->WriteText(kStepRow, kStepColumn, IntegerText(step, buf), Paint::kKeep);
     }
+    // Both possible next midpoints, (hi + mid) / 2 after a raise and (mid + lo) / 2 after a
+    // lowering, are worked out while the step is decided.
+    const float up = (hi + mid) / 2;
+    const float down = (mid + lo) / 2;
     // Most steps lie clearly beside the band: decided without a branch on the outcome (the
     // outcomes of a bisection follow no pattern a branch predictor could learn). Midpoints are
     // positive singles, which order as their bits do.
@@ -293,9 +298,14 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
       if (outcome == Outcome::kAccept) break;
       raise = outcome == Outcome::kRaise;
     }
-    const std::uint32_t keep_hi = 0u - raise;  // all ones when the search is raised
-    lo = std::bit_cast<float>((m & keep_hi) | (std::bit_cast<std::uint32_t>(lo) & ~keep_hi));
-    hi = std::bit_cast<float>((std::bit_cast<std::uint32_t>(hi) & keep_hi) | (m & ~keep_hi));
+    const std::uint32_t raised = 0u - raise;  // all ones when the search is raised
+    auto pick = [raised](float if_raised, float if_lowered) {
+      return std::bit_cast<float>((std::bit_cast<std::uint32_t>(if_raised) & raised) |
+                                  (std::bit_cast<std::uint32_t>(if_lowered) & ~raised));
+    };
+    lo = pick(mid, lo);
+    hi = pick(hi, mid);
+    next = pick(up, down);
   }
   return {mid, step, search.evaluations()};
 }
