@@ -80,6 +80,8 @@ Shell::Shell(console::Console& con, ShellOptions options)
       bar_(con, options_.commandLine),
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
+  viewer_.SetResultHandler(
+      [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
   // While the Edit menu is open the status line names what Undo and Redo would do.
   bar_.SetListStatus([this](int menu) {
