@@ -190,6 +190,7 @@ int TableEditor::InsertStatistic(int column) {
 int TableEditor::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
   ViewState& v = View();
   const int row = v.cursor_row;
+  if (!cells.empty()) BeginStep({StepKind::kReportedResult, row, cells.back().column, 0});
   for (const reported::TableCell& cell : cells) {
     EnterValue(row, cell.column, cell.value, stats::EntryOptions{});
   }
@@ -197,6 +198,7 @@ int TableEditor::EnterAtCursorRow(const std::vector<reported::TableCell>& cells)
     ++v.cursor_row;
     if (v.cursor_row >= v.top_row + kRowsShown) ++v.top_row;
   }
+  if (!cells.empty() && shared_ != nullptr) shared_->DataSaved = 0;
   MarkChanged();
   FlushChanges();
   return row;

@@ -31,7 +31,7 @@ std::string UndoMenuStatus(const UndoHistory& history) {
 void TableEditor::BeginStep(const StepPlace& place) {
   UndoHistory& history = model_.history();
   history.Commit(model_.data());
-  if (shared_->DataSaved == 1) history.MarkSaved();
+  if (shared_ != nullptr && shared_->DataSaved == 1) history.MarkSaved();
   history.Begin(model_.data(), place);
 }
 

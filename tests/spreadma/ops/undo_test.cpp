@@ -181,6 +181,21 @@ TEST_F(Undo, InsertTKeepsItsNInTheSameStep) {
   EXPECT_EQ(table.Model().history().UndoCount(), 0u);
 }
 
+// A result from the viewer's list goes into the cursor's row as one step (N, then the
+// statistic and its conversion).
+TEST_F(Undo, ResultEnteredFromTheViewerIsOneStep) {
+  Put(Studies());
+  CursorTo(9, kP);
+  Run();
+  const State before = Now();
+  EXPECT_EQ(table.EnterAtCursorRow({{kN, 50.0f}, {kF, 5.2f}}), 9);
+  ASSERT_EQ(Value(9, kN), 50.0f);
+  Press(kCtrlZ);
+  EXPECT_EQ(Status(), "Undone: reported result in row 9");
+  ExpectState(before, "undone");
+  EXPECT_EQ(View().cursor_row, 9);
+}
+
 TEST_F(Undo, NothingToUndoBeepsAndSaysSo) {
   Put(Studies());
   const int bells = be.Bells();
