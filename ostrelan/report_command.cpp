@@ -100,7 +100,6 @@ void PadLeft(std::string& out, std::string_view text, std::size_t width) {
 
 struct Input {
   spreadma::TableData data;
-  std::vector<std::string> labels;
 };
 
 bool IsOption(const std::string& word) {
@@ -131,7 +130,6 @@ int Load(const std::string& path, Input& input, std::ostream& err) {
       return kExitUnusable;
     }
     PrintNotes(name, import, err);
-    input.labels = import.labels;
     return import.refused > 0 ? kExitRefused : kExitDone;
   }
   const spreadma::FileResult loaded = spreadma::LoadTableFile(path, input.data);
@@ -182,19 +180,17 @@ void AppendHeadings(std::string& out, bool labels) {
 }
 
 void AppendStudies(std::string& out, const Input& input, int& shown) {
-  const bool labels = !input.labels.empty();
   const spreadma::TableData& data = input.data;
   for (int r = 1; r <= data.MaxRows(); ++r) {
-    const std::string* label =
-        labels && static_cast<std::size_t>(r) < input.labels.size() ? &input.labels[r] : nullptr;
-    if (!RowHoldsValue(data.values[r]) && (label == nullptr || label->empty())) continue;
+    const std::string_view label = data.LabelOf(r);
+    if (!RowHoldsValue(data.values[r]) && label.empty()) continue;
     ++shown;
     PadLeft(out, std::to_string(r), kWidths[0]);
     for (int c = kP; c <= kN; ++c) {
       PadLeft(out, CellText(data.values[r][c], c), kWidths[c]);
       out += Mark(data.origins[r][c]);
     }
-    if (label != nullptr && !label->empty()) (out += "  ") += Cut(*label, 40);
+    if (!label.empty()) (out += "  ") += Cut(label, 40);
     EndLine(out);
   }
 }
@@ -218,7 +214,7 @@ void AppendResults(std::string& out, const spreadma::ResultTable& results) {
 std::string TextReport(const std::string& name, const Input& input,
                        const spreadma::ResultTable& results, const stats::Heterogeneity& h) {
   std::string out = "Ostrelan report of " + name + "\n\n";
-  AppendHeadings(out, !input.labels.empty());
+  AppendHeadings(out, input.data.HasLabels());
   int shown = 0;
   AppendStudies(out, input, shown);
   out += '\n';
@@ -299,7 +295,7 @@ void AppendCsvStatistics(std::string& out, const stats::Heterogeneity& h) {
 
 std::string CsvReport(const Input& input, const spreadma::ResultTable& results,
                       const stats::Heterogeneity& h) {
-  std::string out = spreadma::StudiesCsvText(input.data, &input.labels);
+  std::string out = spreadma::StudiesCsvText(input.data);
   out += "\r\n";
   AppendCsvResults(out, results);
   out += "\r\n";
@@ -341,10 +337,9 @@ int Convert(const std::vector<std::string>& files, std::ostream& err) {
   Input input;
   const int status = Load(files[0], input, err);
   if (status == kExitUnusable) return status;
-  const spreadma::FileResult saved =
-      spreadma::IsCsvFileName(files[1])
-          ? spreadma::SaveStudiesCsv(input.data, files[1], &input.labels)
-          : spreadma::SaveTableFile(input.data, files[1]);
+  const spreadma::FileResult saved = spreadma::IsCsvFileName(files[1])
+                                         ? spreadma::SaveStudiesCsv(input.data, files[1])
+                                         : spreadma::SaveTableFile(input.data, files[1]);
   if (!saved.ok()) {
     err << Safe(files[1]) << ": " << Safe(saved.message) << '\n';
     return kExitUnusable;

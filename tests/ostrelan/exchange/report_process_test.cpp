@@ -125,9 +125,6 @@ TEST(ReportCommand, RefusedEntriesGoToStandardErrorWithFileAndLine) {
   const Outcome run = RunProgram(dir, {"report", "bad.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "bad.csv:1: column Year: note: not a column of the table (p d t r F X2 z N, study, "
-            "row): ignored\n"
-            "bad.csv:3: column t: not a number (the decimal point is written \".\")\n"
             "bad.csv:3: column N: N must be over 2\n"
             "bad.csv:4: column t: infinity and NaN are not numbers the table can hold\n"
             "bad.csv:5: column t: not a number\n"
@@ -232,7 +229,10 @@ TEST(ReportCommand, HelpAndControlCharacters) {
   // Names and labels from files reach the terminal without their control characters.
   dir.Write("x\x1b]0;t\x07.csv", "study,t\n\x1b[31mred\x9b,1\n");
   run = RunProgram(dir, {"report", "x\x1b]0;t\x07.csv"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "x?]0;t?.csv:2: column study: control characters or bytes that are not UTF-8: they "
+            "are read as ?\n");
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.out.find('\x07'), std::string::npos);
   EXPECT_NE(run.out.find("Ostrelan report of x?]0;t?.csv\n"), std::string::npos) << run.out;
