@@ -5,7 +5,6 @@
 
 #include "console/event.h"
 #include "dialogma/help.h"
-#include "spreadma/stats/convert_row.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 
@@ -29,8 +28,10 @@ void TableEditor::Redraw() {
   view_.DrawHighlight();
 }
 
-void TableEditor::ConvertCell(int row, int column, float value) {
-  stats::ConvertRow(model_.values(), row, column, value, model_.origins(), reporter_);
+stats::EntryResult TableEditor::EnterValue(int row, int column, float value,
+                                           const stats::EntryOptions& options) {
+  return stats::EnterValue(model_.values(), model_.origins(), row, column, value, options,
+                           reporter_);
 }
 
 void TableEditor::Run(SharedVariables& shared, const std::function<void()>& observer) {

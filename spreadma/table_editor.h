@@ -51,7 +51,8 @@ class TableEditor final : public EditorContext {
   void ShowStatus(std::string_view text) override { con_.ShowStatus(text); }
   void Beep() override { con_.Tone(450, 2); }
   void NotifyChanged() override { changed_ = true; }
-  void ConvertCell(int row, int column, float value) override;
+  stats::EntryResult EnterValue(int row, int column, float value,
+                                const stats::EntryOptions& options) override;
 
  private:
   // What a pass of the loop got from the user.
@@ -82,7 +83,8 @@ class TableEditor final : public EditorContext {
   // Entry and editing (cell_entry.cpp).
   int CellEntry(char first);
   int CellEdit();
-  int AcceptEdit(std::string buffer, int exitKey);
+  int AcceptEdit(const std::string& buffer, int exitKey, float value,
+                 const stats::EntryOptions& options);
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
   int InsertStatistic(int column);

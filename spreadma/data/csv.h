@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos_errors.h"
 #include "spreadma/data/row_text.h"
 #include "spreadma/data/table_data.h"
 #include "spreadma/data/table_file.h"
@@ -143,12 +144,13 @@ struct CsvReadResult {
   bool ok() const { return error == 0; }
 };
 
-// Error numbers of unusable files (62 "Input past end" for an empty one, 6 "Overflow" for too
-// many rows, 13 "Type mismatch" for a file that is not a CSV of studies).
-inline constexpr int kCsvErrorEmpty = 62;
-inline constexpr int kCsvErrorTooManyRows = 6;
-inline constexpr int kCsvErrorNotStudies = 13;
-inline constexpr int kCsvErrorStopped = 18;  // the sink stopped the read ("User interrupt")
+// Error numbers of unusable files ("Input past end" for an empty one, "Overflow" for too many
+// rows, "Type mismatch" for a file that is not a CSV of studies).
+inline constexpr int kCsvErrorEmpty = console::dos_error::kInputPastEnd;
+inline constexpr int kCsvErrorTooManyRows = console::dos_error::kOverflow;
+inline constexpr int kCsvErrorNotStudies = console::dos_error::kTypeMismatch;
+// The sink stopped the read (the user pressed Escape): not a fault of the file.
+inline constexpr int kCsvErrorStopped = 18;
 
 // Reads CSV bytes, passing notes and studies to the sink as they are found. On an error the
 // sink may have received part of the file; the caller discards it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
+#include "spreadma/data/file_source.h"
 #include "spreadma/data/number_text.h"
 
 namespace spreadma {
@@ -23,27 +24,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
-
-// Appends one single as printed into a file: the number text, one blank, CR LF. Values that
-// are not finite are written as empty cells.
-void AppendValueItem(std::string& out, float value) {
-  if (value == BlankValue || !std::isfinite(value)) {
-    out += "-3.402823E+38 \r\n";  // the text of BlankValue, the most common item by far
-    return;
-  }
-  AppendNumberText(out, value);
-  out += " \r\n";
-}
-
-void AppendFlagItem(std::string& out, std::int16_t flag) {
-  if (flag >= 0 && flag <= 9) {  // the usual flags 0, 1 and 2
-    const char item[] = {' ', static_cast<char>('0' + flag), ' ', '\r', '\n'};
-    out.append(item, sizeof item);
-    return;
-  }
-  AppendNumberText(out, flag);
-  out += " \r\n";
-}
 
 // Calls sink with successive pieces of the file text (each about chunk bytes or less); stops
 // early when sink returns false. Returns whether every piece was accepted.
@@ -72,38 +52,6 @@ bool WriteTableText(const TableData& data, std::size_t chunk, Sink&& sink) {
 
 // ---------------------------------------------------------------------------------------------
 // Reading
-
-// Where the bytes of a file come from: Read fills up to size bytes and returns how many (0 at
-// the end), or -1 on a read error with errno set.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual long Read(char* buffer, std::size_t size) = 0;
-};
-
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  long Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size());
-    if (n == 0) return 0;
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view bytes_;
-};
-
-class DescriptorSource : public ByteSource {
- public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
-  long Read(char* buffer, std::size_t size) override { return console::ReadAll(fd_, buffer, size); }
-
- private:
-  int fd_;
-};
 
 constexpr std::size_t kMaximumItemLength = 128;  // far longer than any number text
 constexpr char kCtrlZ = 26;                      // the end-of-file mark of old text files
@@ -374,40 +322,26 @@ FileResult ReadTable(ByteSource& source, TableData& out) {
   return {};
 }
 
-// ---------------------------------------------------------------------------------------------
-// Files
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-FileResult Failure(int number) {
-  return {number, console::DosErrorText(number)};
-}
-
-// The error number of a system error met on path: a missing file is 53, or 76 when the
-// directory it should be in is missing.
-int ErrnoToFileError(int err, const std::string& path) {
-  if (err == ENOENT) {
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return kErrorPathNotFound;
-  }
-  return console::DosErrorFromErrno(err);
-}
-
-FileResult ErrnoFailure(int err, const std::string& path) {
-  return Failure(ErrnoToFileError(err, path));
-}
-
 }  // namespace
+
+void AppendValueItem(std::string& out, float value) {
+  if (value == BlankValue || !std::isfinite(value)) {
+    out += "-3.402823E+38 \r\n";  // the text of BlankValue, the most common item by far
+    return;
+  }
+  AppendNumberText(out, value);
+  out += " \r\n";
+}
+
+void AppendFlagItem(std::string& out, std::int16_t flag) {
+  if (flag >= 0 && flag <= 9) {  // the usual flags 0, 1 and 2
+    const char item[] = {' ', static_cast<char>('0' + flag), ' ', '\r', '\n'};
+    out.append(item, sizeof item);
+    return;
+  }
+  AppendNumberText(out, flag);
+  out += " \r\n";
+}
 
 std::string TableFileText(const TableData& data) {
   std::string text;
@@ -424,10 +358,9 @@ FileResult ParseTableFile(std::string_view bytes, TableData& out) {
 }
 
 FileResult LoadTableFile(const std::string& path, TableData& out) {
-  if (path.empty()) return Failure(kErrorBadFileName);
-  const std::string name = console::ResolveFileName(path);
-  Descriptor file(console::OpenRegularFileForReading(name));
-  if (file.fd < 0) return ErrnoFailure(errno, name);
+  Descriptor file(-1);
+  const FileResult opened = OpenForReading(path, file);
+  if (!opened.ok()) return opened;
   DescriptorSource source(file.fd);
   return ReadTable(source, out);
 }
