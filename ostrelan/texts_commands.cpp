@@ -18,7 +18,8 @@ constexpr int kQuestionColumn = 52;
 std::string CsvName(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   const std::size_t dot = name.find_last_of('.');
-  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (has_extension ? name.substr(0, dot) : name) + ".csv";
 }
 
