@@ -97,7 +97,6 @@ void Shell::Recover() {
     return;
   }
   shared_.DataSaved = 0;
-  recovery_.RestoreTexts(table_.Model().data());
   std::string error;
   recovery_.Changed(table_.Model().data(), error);
 }

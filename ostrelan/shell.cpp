@@ -47,6 +47,7 @@ const Shell::Route Shell::kRoutes[] = {
     {103, &Shell::HandOverCommand},
     {104, &Shell::HandOverCommand},
     {105, &Shell::ColumnWidth},
+    {110, &Shell::HandOverCommand},
     {201, &Shell::HandOverCommand},
     {203, &Shell::InsertHeading},
     {204, &Shell::HandOverCommand},
@@ -71,6 +72,9 @@ Shell::Shell(console::Console& con, ShellOptions options)
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
   table_.SetChangeObserver([this] { OnTableChange(); });
+  table_.SetLoadObserver([this](const std::string& name, spreadma::TableModel& model) {
+    if (name == recovery_.Path()) recovery_.RestoreTexts(model.data());
+  });
 }
 
 void Shell::Run() {

@@ -34,6 +34,7 @@ inline constexpr std::int16_t kDeleteRow = 101;
 inline constexpr std::int16_t kDeleteColumn = 102;
 inline constexpr std::int16_t kDeleteHereAndDown = 103;
 inline constexpr std::int16_t kFind = 104;
+inline constexpr std::int16_t kStudyLabel = 110;
 inline constexpr std::int16_t kMetaAnalyze = 201;
 inline constexpr std::int16_t kInsertT = 204;
 inline constexpr std::int16_t kInsertChiSquare = 205;
@@ -56,6 +57,9 @@ class DataTable {
   // table operation, an insert dialog, a successful load), before the loop waits for the next
   // key; the shell uses it to keep the recovery file up to date.
   void SetChangeObserver(std::function<void()> observer);
+  // Called after a file named name was loaded whole into the model, before the window is
+  // drawn: the shell adds what the file has no place for (the recovery file's labels).
+  void SetLoadObserver(std::function<void(const std::string& name, TableModel& model)> observer);
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
@@ -64,6 +68,7 @@ class DataTable {
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
   std::function<void()> observer_;
+  std::function<void(const std::string&, TableModel&)> loadObserver_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 
