@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "spreadma/print_table.h"
 #include "spreadma/row_ops.h"
 #include "spreadma/stats/progress.h"
+#include "spreadma/study_label.h"
 
 namespace spreadma {
 namespace {
@@ -108,6 +110,33 @@ TEST(RowTexts, AWholeRowIsCopiedAndPutBackInOneCall) {
   TableModel plain(20);
   plain.data().PutRow(2, StudyRow{});
   EXPECT_TRUE(plain.data().texts.empty());  // an empty row costs no texts
+}
+
+TEST(RowTexts, ThePrintoutNamesLabelledStudiesAfterTheirRowNumber) {
+  TableModel model = LabelledStudies();
+  model.data().MutableText(2).SetLabel("M\xC3\xBCller");  // code page 437 on paper
+  model.ComputeLayout();
+  const PrintStamp stamp{{2026, 3, 7}, 0};
+  const std::string printout = TablePrintout(model, "X.CSV", stamp);
+  EXPECT_NE(printout.find("\r\n 1  S1\r\n"), std::string::npos) << printout;
+  EXPECT_NE(printout.find("\r\n 2  M\x81ller\r\n"), std::string::npos) << printout;
+  // Without labels the print-out is what it always was: no line holds only a row number.
+  TableModel plain(20);
+  plain.values()[1][kT] = 1;
+  plain.ComputeLayout();
+  const std::string before = TablePrintout(plain, "X.CSV", stamp);
+  plain.data().MutableText(5);  // texts made, none set
+  EXPECT_EQ(TablePrintout(plain, "X.CSV", stamp), before);
+}
+
+TEST(RowTexts, AStudyIsNamedByItsLabelOrItsRow) {
+  TableModel model = LabelledStudies();
+  EXPECT_EQ(StudyName(model.data(), 3), "S3");
+  EXPECT_EQ(StudyName(model.data(), 9), "row 9");
+  EXPECT_EQ(LabelFromField(LabelFieldText("\xE4\xB8\xAD x"), LabelFieldText("\xE4\xB8\xAD x"),
+                           "\xE4\xB8\xAD x"),
+            "\xE4\xB8\xAD x");  // unchanged in the field: kept byte for byte
+  EXPECT_EQ(LabelFromField("Lee  ", "Le", "Le"), "Lee");
 }
 
 }  // namespace
