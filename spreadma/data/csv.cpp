@@ -137,6 +137,11 @@ class Tokenizer {
 
   char separator() const { return separator_; }
   int open_quote_line() const { return open_quote_line_; }
+  int line() const { return line_; }
+
+  // Skips the empty lines (line ends alone) at the read position within the bytes held, or
+  // reads more when none are held: the lines before a header cost a byte each.
+  void SkipLineEnds();
   int read_errno() const { return read_errno_; }
 
  private:
@@ -245,6 +250,22 @@ bool Tokenizer::Start() {
 
 // Only the fields the previous record reached can hold anything: a line costs its own length,
 // not the number of fields kept.
+void Tokenizer::SkipLineEnds() {
+  if (pos_ == len_ && !Fill()) return;
+  const char* const buffer = buffer_.get();
+  while (pos_ < len_) {
+    const char c = buffer[pos_];
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '\r' && pos_ + 1 < len_) {
+      pos_ += buffer[pos_ + 1] == '\n' ? 2 : 1;
+    } else {
+      return;  // a line with something on it, or a CR whose next byte is not held yet
+    }
+    ++line_;
+  }
+}
+
 void Tokenizer::Begin(Record& r, std::size_t keep) {
   r.line = line_;
   if (r.kept.size() < keep) r.kept.resize(keep);
@@ -671,15 +692,18 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
   if (!tokens.Start()) return broken(Tokenizer::Status::kReadError);
   Record record;
   Tokenizer::Status status;
-  int records = 0;
+  int next_report = kProgressLines;
   auto stopped = [&] {
-    if (++records % kProgressLines != 0 || sink.Continue(record.line)) return false;
-    fail(kCsvErrorStopped, record.line, "the reading was stopped");
+    if (tokens.line() < next_report) return false;
+    next_report = tokens.line() + kProgressLines;
+    if (sink.Continue(tokens.line())) return false;
+    fail(kCsvErrorStopped, tokens.line(), "the reading was stopped");
     return true;
   };
   do {  // blank lines before the header are skipped
-    status = tokens.Next(record, kMaximumKeptFields, kMaximumKeptFields);
+    tokens.SkipLineEnds();
     if (stopped()) return result;
+    status = tokens.Next(record, kMaximumKeptFields, kMaximumKeptFields);
   } while (status == Tokenizer::Status::kRecord && record.Blank());
   if (status == Tokenizer::Status::kEnd) return fail(kCsvErrorEmpty, 0, "the file is empty");
   if (status != Tokenizer::Status::kRecord) return broken(status);

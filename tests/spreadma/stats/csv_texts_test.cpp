@@ -210,11 +210,11 @@ TEST(CsvTexts, AnImportCanBeStoppedAndLeavesTheTableAsItWas) {
   stats::ImportOptions options;
   options.progress = [&calls](int lines) {
     EXPECT_GT(lines, 0);
-    return ++calls < 20;
+    return ++calls < 3;
   };
   const auto r = stats::ImportStudiesCsv(file, data, options);
   EXPECT_EQ(r.error, spreadma::kCsvErrorStopped);
-  EXPECT_EQ(calls, 20);
+  EXPECT_EQ(calls, 3);
   EXPECT_EQ(data.values[1][kT], 5.0f);
   EXPECT_EQ(data.MaxRows(), 15);
 }
