@@ -10,6 +10,8 @@
 #include "console/attributes.h"
 #include "dialogma/help.h"
 #include "ostrelan/shell.h"
+#include "plots/window/plot_window.h"
+#include "spreadma/stats/study_effects.h"
 #include "spreadma/data/number_text.h"
 
 namespace ostrelan {
@@ -32,14 +34,14 @@ struct HelpItem {
   std::string_view topics[4];
 };
 constexpr HelpItem kHelpItems[] = {
-    {401, {"KeyHelp"}},
-    {402, {"Welcome"}},
-    {403, {"QuickTip1"}},
-    {404, {"SavingData"}},
-    {405, {"Meta-Analysis"}},
-    {406, {"Method1", "Method2"}},
-    {407, {"Definition", "Heirarchy", "Scope", "Why Do It?"}},
-    {408, {"About"}},
+    {spreadma::command::kKeyboardHelp, {"KeyHelp"}},
+    {spreadma::command::kWelcome, {"Welcome"}},
+    {spreadma::command::kQuickTips, {"QuickTip1"}},
+    {spreadma::command::kSavingTheTable, {"SavingData"}},
+    {spreadma::command::kMetaAnalysisHelp, {"Meta-Analysis"}},
+    {spreadma::command::kMethodology, {"Method1", "Method2"}},
+    {spreadma::command::kReviewOfBasics, {"Definition", "Heirarchy", "Scope", "Why Do It?"}},
+    {spreadma::command::kAbout, {"About"}},
 };
 
 // Runs the program with the terminal given to it and waits for it to end; -1 when it could
@@ -144,6 +146,17 @@ void Shell::ColumnWidth() {
 
 void Shell::InsertHeading() {
   dialogma::ShowHelp(con_, "Insert");
+}
+
+// Statistics > Forest Plot and Funnel Plot: the studies of the table in a window of their own.
+void Shell::ForestPlot() {
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
+  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kForest);
+}
+
+void Shell::FunnelPlot() {
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
+  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kFunnel);
 }
 
 void Shell::ReDraw() {

@@ -259,6 +259,23 @@ int Convert(const std::vector<std::string>& files, std::ostream& err) {
 
 }  // namespace
 
+int LoadStudies(const std::string& path, spreadma::TableData& data,
+                std::vector<std::string>& labels, std::ostream& err) {
+  Input input;
+  const int status = Load(path, input, err);
+  data = std::move(input.data);
+  labels.clear();
+  if (data.HasLabels()) {
+    labels.resize(data.values.size());
+    for (int r = 1; r <= data.MaxRows(); ++r) labels[r] = std::string(data.LabelOf(r));
+  }
+  return status;
+}
+
+std::string SafeText(std::string_view text) {
+  return Safe(text);
+}
+
 bool IsReportCommand(std::string_view word) {
   return word == "report" || word == "convert";
 }

@@ -11,9 +11,9 @@
 
 #include "console/console.h"
 #include "spreadma/data/table_model.h"
+#include "spreadma/shell_interface.h"
 #include "spreadma/stats/enter_value.h"
 #include "spreadma/stats/progress.h"
-#include "spreadma/table_entry.h"
 
 namespace spreadma {
 

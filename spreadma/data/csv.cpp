@@ -786,16 +786,14 @@ CsvReadResult ReadStudiesCsv(std::string_view bytes, CsvStudySink& sink) {
 }
 
 CsvReadResult ReadStudiesCsvFile(const std::string& path, CsvStudySink& sink) {
-  Descriptor file(-1);
-  const FileResult opened = OpenForReading(path, file);
-  if (!opened.ok()) {
-    CsvReadResult result;
-    result.error = opened.error;
-    result.message = opened.message;
-    return result;
-  }
-  DescriptorSource source(file.fd);
-  return ReadAll(source, sink);
+  return ReadFileBytes(
+      path, [&](ByteSource& source) { return ReadAll(source, sink); },
+      [](const FileResult& failure) {
+        CsvReadResult result;
+        result.error = failure.error;
+        result.message = failure.message;
+        return result;
+      });
 }
 
 bool IsCsvFileName(std::string_view name) {

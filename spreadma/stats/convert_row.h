@@ -2,8 +2,8 @@
 // correlation r and its N - 2 degrees of freedom, into every other statistic of its row.
 #pragma once
 
-#include "spreadma/stats/progress.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/progress.h"
 
 namespace stats {
 

@@ -1,5 +1,5 @@
-// The one way a value enters a cell of the table: typing, F2 edits, pastes, the insert dialogs
-// and CSV imports all store their value through EnterValue, so the entry rules, the row
+// The one way a value enters a cell of the table: typing, F2 edits, pastes, F5 fills, the insert
+// dialogs and CSV imports all store their value through EnterValue, so the entry rules, the row
 // conversion and what the cell keeps are decided in one place.
 #pragma once
 

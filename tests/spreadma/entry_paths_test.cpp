@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,10 @@ struct EntryCase {
   bool refused;  // the entry rules refuse one of the entries
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const EntryCase kCases[] = {
     {"t without N", {{kT, "2.5"}}, false},
     {"N then t", {{kN, "22"}, {kT, "2"}}, false},
@@ -43,6 +48,7 @@ const EntryCase kCases[] = {
     {"r above 1 refused", {{spreadma::kR, "1.5"}}, true},
     {"N below 3 refused", {{kT, "2"}, {kN, "2"}}, true},
     {"p below -1 refused after N", {{kN, "30"}, {kP, "-1.5"}}, true},
+    {"p above 1 refused", {{kP, "2"}}, true},
 };
 
 struct Row {

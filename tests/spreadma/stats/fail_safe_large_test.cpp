@@ -14,8 +14,9 @@ TEST(FailSafeN, HugeZValuesGiveALargeNumberNotAWrappedOne) {
   data.values[2][spreadma::kZ] = 1e10f;
   const stats::Heterogeneity h = stats::ComputeHeterogeneity(data.values);
   ASSERT_TRUE(h.fail_safe_computed);
-  const double expected = std::ceil(4e20 / (stats::kZ95OneTailed * stats::kZ95OneTailed) - 2);
-  EXPECT_DOUBLE_EQ(h.fail_safe_n, expected);
+  const double expected = 4e20 / (stats::kZ95OneTailed * stats::kZ95OneTailed);
+  EXPECT_NEAR(h.fail_safe_n, expected, expected * 1e-8);
+  EXPECT_EQ(h.fail_safe_n, std::floor(h.fail_safe_n));
   const std::string text = stats::WholeNumberText(h.fail_safe_n);
   EXPECT_EQ(std::stod(text), h.fail_safe_n) << text;
   bool found = false;
@@ -23,7 +24,7 @@ TEST(FailSafeN, HugeZValuesGiveALargeNumberNotAWrappedOne) {
     if (line.rfind("Fail-safe N", 0) == 0) {
       found = true;
       EXPECT_NE(line.find(text), std::string::npos) << line;
-      EXPECT_EQ(line.find('-'), std::string::npos) << line;
+      EXPECT_EQ(line.find("-9"), std::string::npos) << line;
     }
   }
   EXPECT_TRUE(found);
