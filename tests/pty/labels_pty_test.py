@@ -142,6 +142,13 @@ class ResearchersRoundTrip(unittest.TestCase):
         self.assertIn("│Ng  ", a.screen.all_text())
         a.type(END + b" et al.\r")
         a.wait_for(lambda: self.entry_label() == "Ng et al.", "the new label")
+        # The further columns: Columns in the label dialog, year first.
+        a.type(CTRL_E)
+        self.wait_shown("Study Label", "the label dialog")
+        a.type(b"\t\t\r")
+        self.wait_shown("Row 3: columns 1-2 of 2", "the columns dialog")
+        a.type(END + b"b\r")
+        self.wait_shown("Study Label Changed", "the change")
         a.type(b"\x1b[A" * 2 + RIGHT * 3 + b".35\r")
         a.wait_for(lambda: a.screen.text(5, 37, 44) == "     .35", "r of study 1")
         companion = os.path.join(self.dir, "Ostrelan.~^~.csv")
@@ -175,7 +182,7 @@ class ResearchersRoundTrip(unittest.TestCase):
         self.wait_shown("exists.  Overwrite?", "the overwrite question")
         a.type(b"y")
         a.wait_for(lambda: "Saved" in a.screen.text(25, 1, 80), "the save's message")
-        self.assert_file({1: {"r": ".35"}, 2: {"N": "50"}, 3: {"study": "Ng et al."}})
+        self.assert_file({1: {"r": ".35"}, 2: {"N": "50"}, 3: {"study": "Ng et al.", "year": "2010b"}})
         # The companion goes and comes with the recovery file.
         recovery = os.path.join(self.dir, "Ostrelan.~^~")
         self.assertEqual(os.path.exists(companion), os.path.exists(recovery))
