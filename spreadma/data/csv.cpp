@@ -716,6 +716,7 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
   result.is_export = header.is_export;
   sink.Header(header.is_export);
   sink.Columns(header.extra_names);
+  sink.Separator(tokens.separator());
   StudyReader studies(header, tokens.separator() == ';', sink, result);
   const std::size_t keep = header.roles.size();
   for (;;) {

@@ -121,6 +121,8 @@ class CsvStudySink {
   virtual void Header(bool is_export) = 0;
   // Called after Header: the further columns' names (as ReadCsvText gives them), in file order.
   virtual void Columns(const std::vector<std::string>& names) { (void)names; }
+  // Called after Header: the file's field separator (',' or ';').
+  virtual void Separator(char separator) { (void)separator; }
   // Called every few thousand lines with the lines read so far; false stops the read (the
   // result is then kCsvErrorStopped).
   virtual bool Continue(int lines) {
@@ -170,7 +172,9 @@ bool IsCsvFileName(std::string_view name);
 // each statistic as its number text without the leading blank (empty for an empty cell), and
 // each origin as "typed", "dialog", "computed" (flag 0 of a cell that holds a value), "" (flag 0
 // of an empty cell) or the flag's number. Lines end in CR LF. The result rows are not written.
-// When a row has a label, a study column follows the row column; the further columns
+// Fields are separated by data.csv_separator: with ';' the numbers have a decimal comma (as
+// the semicolon files of most of Europe write them). When a row has a label, a study column
+// follows the row column; the further columns
 // (extra_names) follow the origin columns, in their order; a row with a text is written even
 // when it holds nothing else. Texts are written by AppendCsvText.
 std::string StudiesCsvText(const TableData& data);

@@ -28,12 +28,17 @@ void AppendOrigin(std::string& out, std::int16_t flag, float value) {
   }
 }
 
-// Appends a cell's number text without its leading blank (nothing for an empty cell).
-void AppendCell(std::string& out, float value) {
+// Appends a cell's number text without its leading blank (nothing for an empty cell); with a
+// semicolon separator its decimal point is written as a comma.
+void AppendCell(std::string& out, float value, char separator) {
   if (value == BlankValue || !std::isfinite(value)) return;
   const std::size_t at = out.size();
   AppendNumberText(out, value);
   if (out[at] == ' ') out.erase(at, 1);
+  if (separator == ';') {
+    const std::size_t point = out.find('.', at);
+    if (point != std::string::npos) out[point] = ',';
+  }
 }
 
 bool RowHoldsSomething(const ValueRow& values, const OriginRow& origins) {
@@ -54,20 +59,21 @@ FileResult WriteFileSafely(const std::string& path, std::string_view bytes) {
 // One study line: the row, its label (when the table has labels), the eight cells, their
 // origins, its further columns.
 void AppendStudyLine(std::string& out, const TableData& data, int r, bool labels) {
+  const char sep = data.csv_separator;
   const ValueRow& values = data.values[static_cast<std::size_t>(r)];
   const OriginRow& origins = data.origins[static_cast<std::size_t>(r)];
   const RowText* text = data.TextOf(r);
   out += std::to_string(r);
   if (labels) {
-    out += ',';
+    out += sep;
     if (text != nullptr) AppendCsvText(out, text->label());
   }
   for (int c = kP; c <= kN; ++c) {
-    out += ',';
-    AppendCell(out, values[c]);
+    out += sep;
+    AppendCell(out, values[c], sep);
   }
   for (int c = kP; c <= kN; ++c) {
-    out += ',';
+    out += sep;
     AppendOrigin(out, origins[c], values[c]);
   }
   const std::size_t extras = data.extra_names.size();
@@ -76,10 +82,10 @@ void AppendStudyLine(std::string& out, const TableData& data, int r, bool labels
     return;
   }
   if (text == nullptr || !text->HasExtras()) {
-    out.append(extras, ',');
+    out.append(extras, sep);
   } else {
     for (const std::string_view field : text->Extras(extras)) {
-      out += ',';
+      out += sep;
       AppendCsvText(out, field);
     }
   }
@@ -90,10 +96,12 @@ void AppendStudyLine(std::string& out, const TableData& data, int r, bool labels
 
 std::string StudiesCsvText(const TableData& data) {
   const bool labels = data.HasLabels();
-  std::string out = labels ? "row,study" : "row";
-  for (int c = kP; c <= kN; ++c) (out += ',') += CsvColumnName(c);
-  for (int c = kP; c <= kN; ++c) (out += ',') += OriginName(c);
-  for (const std::string& name : data.extra_names) AppendCsvText(out += ',', name);
+  const char sep = data.csv_separator;
+  std::string out = "row";
+  if (labels) (out += sep) += "study";
+  for (int c = kP; c <= kN; ++c) (out += sep) += CsvColumnName(c);
+  for (int c = kP; c <= kN; ++c) (out += sep) += OriginName(c);
+  for (const std::string& name : data.extra_names) AppendCsvText(out += sep, name);
   out += "\r\n";
   const int rows = std::min(data.MaxRows(), static_cast<int>(data.origins.size()) - 1);
   out.reserve(out.size() + static_cast<std::size_t>(rows) * 48);

@@ -52,6 +52,9 @@ struct TableData {
   std::vector<RowText> texts;
   // The header names of the further columns of the CSV file, in the file's order.
   std::vector<std::string> extra_names;
+  // The field separator of the CSV file the table came from (';' for a file written with
+  // semicolons and decimal commas): a CSV save writes the file in the same way.
+  char csv_separator = ',';
 
   // Tables for max_rows study rows (rows 0 to max_rows, max_rows clamped to 0..32767), every
   // value BlankValue, every flag 0, no texts.

@@ -56,6 +56,7 @@ class TableBuilder final : public spreadma::CsvStudySink {
 
   void Header(bool is_export) override { is_export_ = is_export; }
   void Columns(const std::vector<std::string>& names) override { data_.extra_names = names; }
+  void Separator(char separator) override { data_.csv_separator = separator; }
   bool Continue(int lines) override { return !options_.progress || options_.progress(lines); }
 
   void Note(const spreadma::CsvNote& note) override {

@@ -120,6 +120,18 @@ TEST(CsvTexts, SemicolonFilesWithDecimalCommas) {
   EXPECT_EQ(data.values[1][kR], .25f);
   EXPECT_EQ(data.LabelOf(1), "M\xC3\xBCller");
   EXPECT_EQ(data.TextOf(1)->Extra(0), "1,5");  // a further column keeps its text as written
+  // A save writes the file as it came: semicolons, decimal commas; and it reads back the same.
+  const std::string saved = spreadma::StudiesCsvText(data);
+  EXPECT_EQ(saved.substr(0, 20), "row;study;p;d;t;r;F;");
+  EXPECT_NE(saved.find("\r\n1;M\xC3\xBCller;"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(";,25;"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(";typed;"), std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(saved.size() - 8), ";\"1,5\"\r\n");
+  TableData again;
+  ASSERT_TRUE(stats::ImportStudiesCsv(saved, again).ok());
+  EXPECT_EQ(again.csv_separator, ';');
+  EXPECT_EQ(again.values[1][kR], .25f);
+  EXPECT_EQ(spreadma::StudiesCsvText(again), saved);
 }
 
 TEST(CsvTexts, TextsASpreadsheetWouldRunAreWrittenAsText) {
