@@ -444,9 +444,12 @@ bool ReadHeader(const Record& r, Header& h, CsvStudySink& sink, CsvReadResult& r
   h.roles.assign(std::min(r.fields, r.kept_count), ColumnRole{});
   std::array<std::array<std::size_t, kColumnCount>, 5> first{};  // by role, column: field + 1
   for (std::size_t i = 0; i < h.roles.size(); ++i) {
-    ColumnRole role = r.overlong[i] ? ColumnRole{} : RoleOfName(r.kept[i]);
+    // A name is known by what it reads as (line ends in it taken out): a further column of a
+    // known name would make the file written again unreadable.
+    const std::string name = ReadCsvText(r.kept[i]).text;
+    ColumnRole role = RoleOfName(name);
     if (role.role == Role::kIgnored) {
-      if (Trim(r.kept[i]).empty()) continue;  // an unnamed column, usually a trailing separator
+      if (name.empty()) continue;  // an unnamed column, usually a trailing separator
       AddExtra(r, i, h, sink);
       continue;
     }

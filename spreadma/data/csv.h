@@ -57,7 +57,7 @@ struct CsvCell {
 CsvCell ReadCsvCell(std::string_view field, bool decimal_comma = false);
 
 // A text field (a label, a further column's text or name) as the table keeps it: trimmed,
-// without the leading ' written before =, +, - or @, tabs and line ends (CR LF, LF, CR) as one
+// without the leading ' written before =, +, - or @ (or before more quotes and one of them), tabs and line ends (CR LF, LF, CR) as one
 // blank each (folded tells), other control characters and bytes that are not UTF-8 as '?'
 // (unprintable tells), cut to kLabelLimit bytes and trimmed again (cut tells).
 struct CsvText {
@@ -69,7 +69,8 @@ struct CsvText {
 CsvText ReadCsvText(std::string_view field);
 
 // Appends a text as a CSV field: a text that is not a number and starts with =, + , - or @ (a
-// spreadsheet would run it as a formula) gets a leading '; the field is quoted (quotes doubled)
+// spreadsheet would run it as a formula), or with quotes (') before one of them, gets a leading
+// '; the field is quoted (quotes doubled)
 // when it holds a separator, a quote or a line end, or starts or ends with a blank.
 void AppendCsvText(std::string& out, std::string_view text);
 

@@ -21,6 +21,14 @@ bool StartsFormula(char c) {
   return c == '=' || c == '+' || c == '-' || c == '@';
 }
 
+// True when the text starts with quotes (') and then one of the first characters of a formula:
+// "'=x", "''+x" (with at least `quotes` quotes).
+bool GuardedFormula(std::string_view text, std::size_t quotes) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == '\'') ++i;
+  return i >= quotes && i < text.size() && StartsFormula(text[i]);
+}
+
 // True when the whole text is one number (blanks around it allowed).
 bool IsNumberText(std::string_view text) {
   const std::string_view t = Trim(text);
@@ -33,7 +41,7 @@ bool IsNumberText(std::string_view text) {
 CsvText ReadCsvText(std::string_view field) {
   CsvText out;
   std::string_view text = Trim(field);
-  if (text.size() >= 2 && text[0] == '\'' && StartsFormula(text[1])) text.remove_prefix(1);
+  if (GuardedFormula(text, 1)) text.remove_prefix(1);
   std::string folded;
   if (text.find_first_of("\t\r\n") != std::string_view::npos) {
     out.folded = true;
@@ -51,7 +59,9 @@ CsvText ReadCsvText(std::string_view field) {
 }
 
 void AppendCsvText(std::string& out, std::string_view text) {
-  const bool guard = !text.empty() && StartsFormula(text.front()) && !IsNumberText(text);
+  // A text already starting with quotes before a formula character gets one more, so that
+  // reading it (which drops one) gives it back.
+  const bool guard = GuardedFormula(text, 0) && !IsNumberText(text);
   const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
   if (quote) out += '"';
