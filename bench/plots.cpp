@@ -133,10 +133,14 @@ void RunPlotProcess(benchmark::State& state, int studies, const char* output) {
   std::remove(target.c_str());
 }
 
-void BM_PlotSvgOf1000Studies(benchmark::State& state) { RunPlotProcess(state, 1000, "plot.svg"); }
+void BM_PlotSvgOf1000Studies(benchmark::State& state) {
+  RunPlotProcess(state, 1000, "plot.svg");
+}
 BENCHMARK(BM_PlotSvgOf1000Studies)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_PlotPngOf100Studies(benchmark::State& state) { RunPlotProcess(state, 100, "plot.png"); }
+void BM_PlotPngOf100Studies(benchmark::State& state) {
+  RunPlotProcess(state, 100, "plot.png");
+}
 BENCHMARK(BM_PlotPngOf100Studies)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

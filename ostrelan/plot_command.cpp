@@ -63,7 +63,8 @@ std::string Parse(const std::vector<std::string>& args, PlotRequest& r) {
     } else if (w == "--") {
       options_end = true;
     } else if (w == "--forest" || w == "--funnel") {
-      const plots::PlotKind kind = w == "--forest" ? plots::PlotKind::kForest : plots::PlotKind::kFunnel;
+      const plots::PlotKind kind =
+          w == "--forest" ? plots::PlotKind::kForest : plots::PlotKind::kFunnel;
       if (r.kind && *r.kind != kind) return "--forest and --funnel exclude each other";
       r.kind = kind;
     } else if (w == "--all") {
@@ -74,8 +75,11 @@ std::string Parse(const std::vector<std::string>& args, PlotRequest& r) {
       r.output = *v;
     } else if (w == "--width" || w == "--height" || w == "--dpi") {
       const std::optional<std::string> v = value(w.c_str());
-      const std::optional<double> n = v ? PositiveNumber(*v, w == "--dpi" ? 2400 : 200) : std::nullopt;
-      if (!n) return w + " needs a positive number" + (w == "--dpi" ? " up to 2400" : " of inches up to 200");
+      const std::optional<double> n =
+          v ? PositiveNumber(*v, w == "--dpi" ? 2400 : 200) : std::nullopt;
+      if (!n)
+        return w + " needs a positive number" +
+               (w == "--dpi" ? " up to 2400" : " of inches up to 200");
       if (w == "--width") r.figure.width_in = *n;
       if (w == "--height") r.figure.height_in = *n;
       if (w == "--dpi") r.figure.dpi = static_cast<int>(std::lround(*n));
@@ -104,7 +108,9 @@ int TextColumns() {
 
 }  // namespace
 
-bool IsPlotCommand(std::string_view word) { return word == "plot"; }
+bool IsPlotCommand(std::string_view word) {
+  return word == "plot";
+}
 
 int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   PlotRequest request;
@@ -141,9 +147,8 @@ int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitUnusable;
   }
   if (figure.studies_not_shown > 0) {
-    err << "ostrelan plot: note: " << figure.studies_not_shown
-        << " studies beyond the first " << plots::kFigureStudyLimit
-        << " are not shown (--all draws every study)\n";
+    err << "ostrelan plot: note: " << figure.studies_not_shown << " studies beyond the first "
+        << plots::kFigureStudyLimit << " are not shown (--all draws every study)\n";
   }
   const int error = console::WriteFileSafely(request.output, figure.bytes);
   if (error != 0) {

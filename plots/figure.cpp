@@ -37,7 +37,8 @@ std::string FigureLabel(const std::string& utf8) {
     const auto b = static_cast<unsigned char>(utf8[i]);
     if ((b & 0xC0) != 0x80) {
       if (++chars > kLabelCharacters) {  // the 40th character gives way to the ellipsis
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+          out.pop_back();
         if (!out.empty()) out.pop_back();
         return out + "\xE2\x80\xA6";
       }
@@ -52,8 +53,11 @@ std::string ValidUtf8(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const int n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                                                           : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    const int n = b < 0x80                 ? 1
+                  : b >= 0xC2 && b <= 0xDF ? 2
+                  : b >= 0xE0 && b <= 0xEF ? 3
+                  : b >= 0xF0 && b <= 0xF4 ? 4
+                                           : 0;
     bool ok = n > 0 && i + static_cast<std::size_t>(n) <= s.size();
     for (int k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
     if (!ok) {
@@ -102,7 +106,8 @@ bool WritePng(cairo_surface_t* image, std::string& out) {
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     // Opaque ARGB32 in native order: the pixel is a 32-bit 0xAARRGGBB.
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto* pixels =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = pixels[x];
       row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(p >> 16);
@@ -143,14 +148,29 @@ std::string Interval(double r, double lo, double hi) {
   return RText(r) + " [" + RText(lo) + ", " + RText(hi) + "]";
 }
 
-void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std::string>& labels,
-                const ForestGeometry& g) {
+// A white page, black ink, the text font and the line width every figure uses.
+void StartPage(cairo_t* cr) {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, kFontSize);
   cairo_set_line_width(cr, 0.75);
+}
+
+// A filled arrowhead with its tip at (x, y), pointing left (direction -1) or right (+1).
+void Arrowhead(cairo_t* cr, double x, double y, int direction) {
+  constexpr double a = 3;
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x - direction * a, y - a);
+  cairo_line_to(cr, x - direction * a, y + a);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std::string>& labels,
+                const ForestGeometry& g) {
+  StartPage(cr);
   const double left = 0.1 * kPointsPerInch, right = g.width - 0.1 * kPointsPerInch;
   const double baseline = kFontSize * 0.35;
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -159,7 +179,8 @@ void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std
   Text(cr, right, kHeader * 0.7, "Weight", 1);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   double max_weight = 0;
-  for (std::size_t i = 0; i < g.shown; ++i) max_weight = std::max(max_weight, e.studies[i].weight_percent);
+  for (std::size_t i = 0; i < g.shown; ++i)
+    max_weight = std::max(max_weight, e.studies[i].weight_percent);
   for (std::size_t i = 0; i < g.shown; ++i) {
     const stats::StudyEffect& s = e.studies[i];
     const double y = g.row_y[i];
@@ -171,23 +192,10 @@ void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std
     const double x1 = std::max(g.X(s.lower), g.plot_left);
     const double x2 = std::min(g.X(s.upper), g.plot_right);
     Line(cr, x1, y, x2, y);
-    const double a = 3;  // an interval beyond the axis ends in an arrowhead at the axis end
-    if (g.X(s.lower) < g.plot_left) {
-      cairo_move_to(cr, x1, y);
-      cairo_line_to(cr, x1 + a, y - a);
-      cairo_line_to(cr, x1 + a, y + a);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-    }
-    if (g.X(s.upper) > g.plot_right) {
-      cairo_move_to(cr, x2, y);
-      cairo_line_to(cr, x2 - a, y - a);
-      cairo_line_to(cr, x2 - a, y + a);
-      cairo_close_path(cr);
-      cairo_fill(cr);
-    }
-    const double side =
-        2 + 6 * (max_weight > 0 ? std::sqrt(s.weight_percent / max_weight) : 1);
+    // An interval beyond the axis ends in an arrowhead at the axis end.
+    if (g.X(s.lower) < g.plot_left) Arrowhead(cr, x1, y, -1);
+    if (g.X(s.upper) > g.plot_right) Arrowhead(cr, x2, y, +1);
+    const double side = 2 + 6 * (max_weight > 0 ? std::sqrt(s.weight_percent / max_weight) : 1);
     cairo_rectangle(cr, g.X(s.r) - side / 2, y - side / 2, side, side);
     cairo_fill(cr);
   }
@@ -218,7 +226,8 @@ void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std
     Line(cr, g.X(t), axis_y, g.X(t), axis_y + 3);
     Text(cr, g.X(t), axis_y + 3 + kFontSize, TickText(t, step), 0.5);
   }
-  Text(cr, (g.plot_left + g.plot_right) / 2, g.height - 0.06 * kPointsPerInch, "Correlation r", 0.5);
+  Text(cr, (g.plot_left + g.plot_right) / 2, g.height - 0.06 * kPointsPerInch, "Correlation r",
+       0.5);
   if (g.axis.lo < 0 && g.axis.hi > 0) {
     const double dash[] = {2, 2};
     cairo_set_dash(cr, dash, 2, 0);
@@ -234,12 +243,7 @@ void DrawForest(cairo_t* cr, const stats::StudyEffects& e, const std::vector<std
 
 void DrawFunnel(cairo_t* cr, const stats::StudyEffects& e, double width, double height,
                 std::size_t shown) {
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize);
-  cairo_set_line_width(cr, 0.75);
+  StartPage(cr);
   const double left = 0.7 * kPointsPerInch, right = width - 0.3 * kPointsPerInch;
   const double top = 0.3 * kPointsPerInch, bottom = height - 0.6 * kPointsPerInch;
   double max_se = 0, zlo = 0, zhi = 0;
@@ -330,9 +334,8 @@ Figure DrawFigure(const stats::StudyEffects& e, const std::vector<std::string>& 
   const ForestGeometry g = ForestFigureGeometry(e, o);
   figure.studies_not_shown = g.left_out;
   const double width = o.width_in * kPointsPerInch;
-  const double height = o.kind == PlotKind::kForest
-                            ? g.height
-                            : (o.height_in ? *o.height_in : 5.0) * kPointsPerInch;
+  const double height =
+      o.kind == PlotKind::kForest ? g.height : (o.height_in ? *o.height_in : 5.0) * kPointsPerInch;
   if (!(width > 0 && height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
     figure.error = "the figure's width and height must be positive";
     return figure;
@@ -346,12 +349,13 @@ Figure DrawFigure(const stats::StudyEffects& e, const std::vector<std::string>& 
   } else {
     const double pw = std::ceil(width * scale), ph = std::ceil(height * scale);
     if (pw > kMaxPngPixels || ph > kMaxPngPixels || pw * ph > 4e8) {
-      figure.error = "too large for a PNG image at this resolution: choose SVG or PDF, or a "
-                     "smaller --dpi";
+      figure.error =
+          "too large for a PNG image at this resolution: choose SVG or PDF, or a "
+          "smaller --dpi";
       return figure;
     }
-    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw),
-                                         static_cast<int>(ph));
+    surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw), static_cast<int>(ph));
   }
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale, scale);

@@ -35,7 +35,9 @@ struct ForestGeometry {
   std::vector<double> row_y;
   double fixed_y = 0, random_y = 0, prediction_y = 0;
   std::size_t shown = 0, left_out = 0;  // studies drawn, studies beyond the limit
-  double X(double r) const { return plot_left + (r - axis.lo) / (axis.hi - axis.lo) * (plot_right - plot_left); }
+  double X(double r) const {
+    return plot_left + (r - axis.lo) / (axis.hi - axis.lo) * (plot_right - plot_left);
+  }
 };
 
 ForestGeometry ForestFigureGeometry(const stats::StudyEffects& effects,

@@ -13,8 +13,8 @@ namespace {
 
 // The characters of a plot in one character set.
 struct GlyphSet {
-  char line, zero, left_end, right_end, left_arrow, right_arrow, box, diamond, diamond_point,
-      dot, tick, zero_tick, cut, top_half, bottom_half, both_halves, point, rising, falling;
+  char line, zero, left_end, right_end, left_arrow, right_arrow, box, diamond, diamond_point, dot,
+      tick, zero_tick, cut, top_half, bottom_half, both_halves, point, rising, falling;
 };
 
 constexpr GlyphSet kPcGlyphs = {'\xC4', '\xB3', '\xC3', '\xB4', '\x11', '\x10', '\xDB',
@@ -23,7 +23,9 @@ constexpr GlyphSet kPcGlyphs = {'\xC4', '\xB3', '\xC3', '\xB4', '\x11', '\x10', 
 constexpr GlyphSet kAsciiGlyphs = {'-', '|', '[', ']', '<', '>', '#', '=', '*', '.',
                                    '+', '+', '>', '*', '*', ':', '*', '/', '\\'};
 
-const GlyphSet& GlyphsOf(Glyphs g) { return g == Glyphs::kAscii ? kAsciiGlyphs : kPcGlyphs; }
+const GlyphSet& GlyphsOf(Glyphs g) {
+  return g == Glyphs::kAscii ? kAsciiGlyphs : kPcGlyphs;
+}
 
 // A text cut or padded to width characters (code page 437 bytes, one a character).
 std::string Fit(std::string s, std::size_t width, bool right, char cut) {
@@ -97,8 +99,8 @@ ForestText::ForestText(const stats::StudyEffects& effects, const std::vector<std
   Build();
 }
 
-std::string ForestText::Columns(const std::string& name, const std::string& n,
-                                const std::string& r, const std::string& weight) const {
+std::string ForestText::Columns(const std::string& name, const std::string& n, const std::string& r,
+                                const std::string& weight) const {
   const char cut = GlyphsOf(options_.glyphs).cut;
   return Fit(name, static_cast<std::size_t>(name_width_), false, cut) + " " + Fit(n, 6, true, cut) +
          " " + Fit(r, 18, true, cut) + " " + Fit(weight, 7, true, cut) + " ";
@@ -111,7 +113,7 @@ std::string ForestText::IntervalCells(double point, double lower, double upper, 
   const int zero = Position(axis_, 0.0, w);
   if (zero >= 0 && zero < w) cells[static_cast<std::size_t>(zero)] = g.zero;
   int a = Position(axis_, lower, w), b = Position(axis_, upper, w);
-  const bool left_arrow = a < 0, right_arrow = b > w - 1;
+  const bool left_arrow = a<0, right_arrow = b> w - 1;
   a = std::clamp(a, 0, w - 1);
   b = std::clamp(b, 0, w - 1);
   for (int i = a; i <= b; ++i) cells[static_cast<std::size_t>(i)] = g.line;
@@ -184,10 +186,12 @@ void ForestText::Build() {
   if (effects_.pooled) {
     const stats::PooledCorrelation& fe = effects_.fixed;
     const stats::PooledCorrelation& re = effects_.random;
-    footer_.push_back(Columns("Fixed effect", NText(total_n), IntervalText(fe.r, fe.lower, fe.upper),
-                              "") + DiamondCells(fe));
-    footer_.push_back(Columns("Random effects", "", IntervalText(re.r, re.lower, re.upper),
-                              "100.0%") + DiamondCells(re));
+    footer_.push_back(
+        Columns("Fixed effect", NText(total_n), IntervalText(fe.r, fe.lower, fe.upper), "") +
+        DiamondCells(fe));
+    footer_.push_back(
+        Columns("Random effects", "", IntervalText(re.r, re.lower, re.upper), "100.0%") +
+        DiamondCells(re));
     std::string pi = "     [" + Fit(RText(effects_.prediction_lower), 4, true, g.cut) + ", " +
                      Fit(RText(effects_.prediction_upper), 4, true, g.cut) + "]";
     footer_.push_back(Columns("Prediction int.", "", pi, "") +
@@ -216,12 +220,15 @@ void ForestText::Build() {
   footer_.push_back(blank + tick_line);
   char summary[160];
   if (effects_.pooled) {
-    std::snprintf(summary, sizeof summary, "k = %zu studies; Q = %.2f, df = %d, p = %s; I%c = %.0f%%; "
+    std::snprintf(summary, sizeof summary,
+                  "k = %zu studies; Q = %.2f, df = %d, p = %s; I%c = %.0f%%; "
                   "%c%c = %s",
-                  s.size(), effects_.q, effects_.df, (effects_.q_p < 0.001 ? std::string("<.001") : RText(effects_.q_p, 3)).c_str(),
+                  s.size(), effects_.q, effects_.df,
+                  (effects_.q_p < 0.001 ? std::string("<.001") : RText(effects_.q_p, 3)).c_str(),
                   options_.glyphs == Glyphs::kAscii ? '2' : '\xFD', effects_.i2,
                   options_.glyphs == Glyphs::kAscii ? 't' : '\xE7',
-                  options_.glyphs == Glyphs::kAscii ? '2' : '\xFD', RText(effects_.tau2, 4).c_str());
+                  options_.glyphs == Glyphs::kAscii ? '2' : '\xFD',
+                  RText(effects_.tau2, 4).c_str());
   } else if (s.size() == 1) {
     std::snprintf(summary, sizeof summary, "One study: pooling needs at least 2");
   } else {
@@ -261,8 +268,8 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
   const int w = width - margin - 1;
   const std::vector<stats::StudyEffect>& s = effects.studies;
   double max_se = 0, zlo = 0, zhi = 0;
-  const double centre = effects.pooled ? std::atanh(effects.fixed.r)
-                                       : (s.empty() ? 0.0 : s.front().z);
+  const double centre =
+      effects.pooled ? std::atanh(effects.fixed.r) : (s.empty() ? 0.0 : s.front().z);
   for (const stats::StudyEffect& e : s) {
     max_se = std::max(max_se, e.se);
     zlo = std::min(zlo, e.z);
@@ -279,7 +286,8 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
   z_axis.hi = zhi + 0.03 * (zhi - zlo);
   const Axis r_axis = RTicksWithin(z_axis.lo, z_axis.hi, 5);
 
-  std::vector<std::string> grid(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(w), ' '));
+  std::vector<std::string> grid(static_cast<std::size_t>(rows),
+                                std::string(static_cast<std::size_t>(w), ' '));
   const int fe = Position(z_axis, centre, w);
   for (int row = 0; row < rows; ++row) {
     std::string& line = grid[static_cast<std::size_t>(row)];
@@ -294,8 +302,8 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
   std::vector<std::array<int, 2>> counts(static_cast<std::size_t>(rows * w), {0, 0});
   for (const stats::StudyEffect& e : s) {
     const int col = std::clamp(Position(z_axis, e.z, w), 0, w - 1);
-    const int half = std::clamp(static_cast<int>(std::lround(e.se / max_se * (2 * rows - 1))), 0,
-                                2 * rows - 1);
+    const int half =
+        std::clamp(static_cast<int>(std::lround(e.se / max_se * (2 * rows - 1))), 0, 2 * rows - 1);
     ++counts[static_cast<std::size_t>((half / 2) * w + col)][static_cast<std::size_t>(half % 2)];
   }
   for (int row = 0; row < rows; ++row) {
@@ -326,21 +334,23 @@ std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
     lines.push_back(Fit(label, margin - 1, true, g.cut) + " " + g.zero +
                     grid[static_cast<std::size_t>(row)]);
   }
-  std::string axis_line(static_cast<std::size_t>(w), g.line), tick_line(static_cast<std::size_t>(w), ' ');
+  std::string axis_line(static_cast<std::size_t>(w), g.line),
+      tick_line(static_cast<std::size_t>(w), ' ');
   const double r_step = r_axis.ticks.size() > 1 ? r_axis.ticks[1] - r_axis.ticks[0] : 0.1;
   for (const double t : r_axis.ticks) {
     const int p = Position(z_axis, std::atanh(t), w);
     if (p < 0 || p >= w) continue;
     axis_line[static_cast<std::size_t>(p)] = g.tick;
     const std::string label = TickText(t, r_step);
-    const int start = std::clamp(p - static_cast<int>(label.size()) / 2, 0,
-                                 w - static_cast<int>(label.size()));
+    const int start =
+        std::clamp(p - static_cast<int>(label.size()) / 2, 0, w - static_cast<int>(label.size()));
     tick_line.replace(static_cast<std::size_t>(start), label.size(), label);
   }
   lines.push_back(std::string(static_cast<std::size_t>(margin), ' ') + g.line + axis_line);
   lines.push_back(std::string(static_cast<std::size_t>(margin + 1), ' ') + tick_line);
   char caption[160];
-  std::snprintf(caption, sizeof caption, "k = %zu; the line: fixed-effect r = %s; the funnel: "
+  std::snprintf(caption, sizeof caption,
+                "k = %zu; the line: fixed-effect r = %s; the funnel: "
                 "its 95%% interval",
                 s.size(), effects.pooled ? RText(effects.fixed.r).c_str() : "-");
   std::string last = caption;

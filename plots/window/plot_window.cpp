@@ -92,15 +92,17 @@ void PlotWindow::Draw() {
     lines = funnel_;
   }
   for (int i = 0; i < kInnerRows; ++i) {
-    std::string line = static_cast<std::size_t>(i) < lines.size() ? lines[static_cast<std::size_t>(i)] : "";
+    std::string line =
+        static_cast<std::size_t>(i) < lines.size() ? lines[static_cast<std::size_t>(i)] : "";
     line.resize(kInnerWidth, ' ');
     scr.WriteTextAt(line, kTop + 1 + i, kLeft + 1, attr);
   }
   if (forest_ && forest_->StudyCount() > static_cast<std::size_t>(BodyRows())) {
-    const std::string where = " " + std::to_string(top_ + 1) + "-" +
-                              std::to_string(std::min<std::size_t>(forest_->StudyCount(),
-                                                                   static_cast<std::size_t>(top_ + BodyRows()))) +
-                              " of " + std::to_string(forest_->StudyCount()) + " ";
+    const std::string where =
+        " " + std::to_string(top_ + 1) + "-" +
+        std::to_string(std::min<std::size_t>(forest_->StudyCount(),
+                                             static_cast<std::size_t>(top_ + BodyRows()))) +
+        " of " + std::to_string(forest_->StudyCount()) + " ";
     scr.WriteTextAt(console::Cp437("══════════════════"), kBottom, kRight - 19, attr);
     scr.WriteTextAt(where, kBottom, kRight - 1 - static_cast<int>(where.size()), attr);
   }
@@ -127,7 +129,7 @@ bool PlotWindow::Key(const std::string& key) {
     if (c == console::key::kEscape) return false;
     if (c == 'p' || c == 'P') Print();
     if ((c == 's' || c == 'S') && forest_) {
-      sort_ = sort_ == SortOrder::kRow ? SortOrder::kEffect
+      sort_ = sort_ == SortOrder::kRow      ? SortOrder::kEffect
               : sort_ == SortOrder::kEffect ? SortOrder::kSize
                                             : SortOrder::kRow;
       Build();
@@ -139,13 +141,26 @@ bool PlotWindow::Key(const std::string& key) {
   if (key.size() != 2 || key[0] != '\0') return true;
   const int page = std::max(1, BodyRows());
   switch (static_cast<unsigned char>(key[1])) {
-    case console::scan::kUp: ScrollTo(top_ - 1); break;
-    case console::scan::kDown: ScrollTo(top_ + 1); break;
-    case console::scan::kPgUp: ScrollTo(top_ - page); break;
-    case console::scan::kPgDn: ScrollTo(top_ + page); break;
-    case console::scan::kHome: ScrollTo(0); break;
-    case console::scan::kEnd: ScrollTo(LastTop()); break;
-    default: break;
+    case console::scan::kUp:
+      ScrollTo(top_ - 1);
+      break;
+    case console::scan::kDown:
+      ScrollTo(top_ + 1);
+      break;
+    case console::scan::kPgUp:
+      ScrollTo(top_ - page);
+      break;
+    case console::scan::kPgDn:
+      ScrollTo(top_ + page);
+      break;
+    case console::scan::kHome:
+      ScrollTo(0);
+      break;
+    case console::scan::kEnd:
+      ScrollTo(LastTop());
+      break;
+    default:
+      break;
   }
   return true;
 }
@@ -162,9 +177,9 @@ void PlotWindow::Run() {
   scr.DrawFrame(kTop, kLeft, kBottom, kRight, 2, attr);
   const std::string title = kind_ == PlotKind::kForest ? " Forest Plot " : " Funnel Plot ";
   scr.WriteTextAt(title, kTop, (kLeft + kRight - static_cast<int>(title.size())) / 2, attr);
-  const std::string help = console::Cp437(kind_ == PlotKind::kForest
-                                              ? " \x18\x19 PgUp PgDn Home End  S Sort  P Print  Esc "
-                                              : " P Print  Esc ");
+  const std::string help = console::Cp437(
+      kind_ == PlotKind::kForest ? " \x18\x19 PgUp PgDn Home End  S Sort  P Print  Esc "
+                                 : " P Print  Esc ");
   scr.WriteTextAt(help, kBottom, kLeft + 2, attr);
   Draw();
   con_.MouseShow();

@@ -88,8 +88,8 @@ TEST_F(ForestSvg, EachStudysIntervalAndPointLieAtTheirR) {
 }
 
 TEST_F(ForestSvg, TheDiamondsSpanThePooledIntervals) {
-  for (const auto& [pooled, y] : {std::pair{effects.fixed, geometry.fixed_y},
-                                  std::pair{effects.random, geometry.random_y}}) {
+  for (const auto& [pooled, y] :
+       {std::pair{effects.fixed, geometry.fixed_y}, std::pair{effects.random, geometry.random_y}}) {
     const bool found = std::any_of(paths.begin(), paths.end(), [&](const Path& p) {
       return p.size() == 4 && Near(p[0].x, geometry.X(pooled.lower)) &&
              Near(p[1].x, geometry.X(pooled.r)) && Near(p[2].x, geometry.X(pooled.upper)) &&
@@ -114,8 +114,8 @@ TEST(Figures, PngIsAsLargeAsItsInchesAtItsResolution) {
   plots::Figure png = plots::DrawFigure(effects, {}, options);
   ASSERT_EQ(png.error, "");
   ASSERT_EQ(png.bytes.substr(1, 3), "PNG");
-  EXPECT_EQ(BigEndian(png.bytes, 16), 700u);                   // 7 inches
-  EXPECT_EQ(BigEndian(png.bytes, 20), 295u);                   // 1.2 + 7 x 0.25 inches
+  EXPECT_EQ(BigEndian(png.bytes, 16), 700u);  // 7 inches
+  EXPECT_EQ(BigEndian(png.bytes, 20), 295u);  // 1.2 + 7 x 0.25 inches
   options.kind = plots::PlotKind::kFunnel;
   options.width_in = 4;
   options.height_in = 3;

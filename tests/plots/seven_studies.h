@@ -22,7 +22,7 @@ inline spreadma::ValueTable SevenStudies() {
 }
 
 inline std::vector<std::string> SevenLabels() {
-  return {"", "Smith 2001", "Jones", "Lee", "Park", "Molloy et al. 2014 (replication)",
+  return {"",    "Smith 2001", "Jones", "Lee", "Park", "Molloy et al. 2014 (replication)",
           "Kim", "Brown"};
 }
 

@@ -11,6 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from menu_keys import open_menu  # noqa: E402
 from ptyterm import Ostrelan  # noqa: E402
 
 EXE = None
@@ -33,17 +34,7 @@ class PlotsInTerminal(unittest.TestCase):
         return self.app.screen.text(r, 1, 80)
 
     def menu(self, alt, item_text):
-        """Opens a menu by Alt+letter (again, when a hand-over took the first one) until the
-        item shows."""
-        a = self.app
-        for _ in range(3):
-            a.type(alt)
-            try:
-                a.wait_for(lambda: item_text in self.app.screen.all_text(), item_text, 2)
-                return
-            except AssertionError:
-                continue
-        self.fail("the menu with " + item_text + " did not open\n" + a.screen.all_text())
+        open_menu(self, self.app, alt, item_text)
 
     def open_forty(self):
         a = self.app

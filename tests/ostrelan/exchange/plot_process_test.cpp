@@ -1,8 +1,7 @@
 // `ostrelan plot` as a process of the built program: the text plot on standard output, the
 // figures written safely, and a clear message with report's exit statuses for bad input.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -48,10 +47,13 @@ TEST(PlotCommand, FiguresByTheirExtension) {
   TempDir dir("plot");
   dir.Write("seven.csv", kSeven);
   for (const std::string name : {"f.svg", "f.PDF", "f.png"}) {
-    const Outcome run = RunProgram(kProgram, dir.str(), {"plot", "seven.csv", "--forest", "-o", name, "--dpi", "72"});
+    const Outcome run = RunProgram(kProgram, dir.str(),
+                                   {"plot", "seven.csv", "--forest", "-o", name, "--dpi", "72"});
     EXPECT_EQ(run.status, 0) << name << ": " << run.err;
     const std::string bytes = test_common::ReadFile(dir.File(name));
-    EXPECT_TRUE(bytes.starts_with(name == "f.svg" ? "<?xml" : name == "f.PDF" ? "%PDF" : "\x89PNG"))
+    EXPECT_TRUE(bytes.starts_with(name == "f.svg"   ? "<?xml"
+                                  : name == "f.PDF" ? "%PDF"
+                                                    : "\x89PNG"))
         << name;
   }
 }

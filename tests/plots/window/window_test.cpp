@@ -1,13 +1,12 @@
 // The plot windows on the headless console: golden screens of the forest and funnel plots of
 // seven studies, scrolling, sorting, printing and closing.
-#include "plots/window/plot_window.h"
-
 #include <gtest/gtest.h>
 
 #include "common/golden.h"
 #include "common/headless_console.h"
 #include "console/event.h"
 #include "plots/seven_studies.h"
+#include "plots/window/plot_window.h"
 
 namespace {
 
