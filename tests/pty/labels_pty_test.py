@@ -189,6 +189,41 @@ class ResearchersRoundTrip(unittest.TestCase):
         self.assertEqual(a.screen.problems, [])
 
 
+class StoppedImport(unittest.TestCase):
+    def test_escape_stops_a_long_import_and_leaves_the_table(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        with open(os.path.join(tmp.name, "big.csv"), "w") as f:
+            f.write("study,t,N," + ",".join("c%d" % i for i in range(30)) + "\n")
+            extra = ",".join("moderator%d" % i for i in range(30))
+            for i in range(32000):
+                f.write("Study number %d with a long name %s,1.5,40,%s\n" % (i, "x" * 150, extra))
+        app = Ostrelan(EXE, cwd=tmp.name)
+        self.addCleanup(app.close)
+        app.wait_for(lambda: "Ostrelan" in app.screen.all_text(), "the title box")
+        app.type(b" ")
+        app.wait_for(lambda: app.screen.text(4, 2, 5) == "Test", "the table window")
+        app.type(ESC)
+        app.wait_for(lambda: app.screen.text(19, 2, 4) == "15 ", "the study rows")
+        app.pump(0.3)
+        app.type(b".05\r")
+        app.wait_for(lambda: ".05" in app.screen.text(5, 2, 20), "a study typed")
+        before = app.screen.text(5, 2, 79)
+        app.type(ALT_F)
+        app.wait_for(lambda: "New Data" in app.screen.all_text(), "the File menu")
+        app.type(b"o")
+        app.wait_for(lambda: "OK to lose?" in app.screen.all_text(), "the question")
+        app.type(b"y")
+        app.wait_for(lambda: "Open File" in app.screen.all_text(), "the file dialog")
+        app.type(DELETE * 3 + b"big.csv\r" + ESC)
+        app.wait_for(lambda: "Reading stopped: the table is as it was" in app.screen.all_text(),
+                     "the stopped import")
+        app.type(b"\r")
+        app.wait_for(lambda: "Reading stopped" not in app.screen.all_text(), "the message closed")
+        self.assertEqual(app.screen.text(5, 2, 79), before)
+        self.assertEqual(app.screen.text(6, 2, 14).strip(), "2")
+
+
 class ReportOutputs(unittest.TestCase):
     def run_report(self, *args):
         return subprocess.run([EXE, "report", *args], cwd=self.dir, capture_output=True)
