@@ -57,9 +57,10 @@ struct CsvCell {
 CsvCell ReadCsvCell(std::string_view field, bool decimal_comma = false);
 
 // A text field (a label, a further column's text or name) as the table keeps it: trimmed,
-// without the leading ' written before =, +, - or @ (or before more quotes and one of them), tabs and line ends (CR LF, LF, CR) as one
-// blank each (folded tells), other control characters and bytes that are not UTF-8 as '?'
-// (unprintable tells), cut to kLabelLimit bytes and trimmed again (cut tells).
+// without the leading ' written before =, +, - or @ (or before more quotes and one of them), tabs
+// and line ends (CR LF, LF, CR) as one blank each (folded tells), other control characters and
+// bytes that are not UTF-8 as '?' (unprintable tells), cut to kLabelLimit bytes and trimmed again
+// (cut tells).
 struct CsvText {
   std::string text;
   bool folded = false;
