@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "reported/table_cells.h"
 #include "spreadma/data/table_model.h"
 #include "spreadma/shell_interface.h"
 
@@ -34,6 +35,11 @@ class DataTable {
   // Called after a file named name was loaded whole into the model, before the window is
   // drawn: the shell adds what the file has no place for (the recovery file's labels).
   void SetLoadObserver(std::function<void(const std::string& name, TableModel& model)> observer);
+  // Enters the cells of a reported result into the cursor's row as typed and makes the next row
+  // the cursor's row (the table is not drawn: RedrawRows does that); returns the row entered.
+  int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
+  // Draws the study rows, the entry line and the cursor anew, in place.
+  void RedrawRows();
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
