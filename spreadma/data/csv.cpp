@@ -581,6 +581,7 @@ void StudyReader::ReadDf(const Record& r, std::size_t entries_before_df) {
     has_trf = has_trf || e.column == kT || e.column == kR || e.column == kF;
   }
   const float derived = df.value + 2.0f;
+  if (!std::isfinite(derived)) return;
   if (has_n) {
     if (n != derived) {
       study_.notes.push_back({r.line, "N", "N is not df + 2: the N given holds", false});
