@@ -9,6 +9,7 @@ and a runner that starts the built program in a real pseudo-terminal as a job-co
     app.close()
 """
 import fcntl
+import glob
 import os
 import select
 import signal
@@ -18,6 +19,9 @@ import sys
 import tempfile
 import termios
 import time
+
+# The ESCDELAY (milliseconds) the tests run the program with.
+ESCDELAY_MS = "20"
 
 # PC colour numbers of the ANSI ones (ANSI 1 red is PC 4, ANSI 4 blue is PC 1, ...).
 PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -208,7 +212,8 @@ class Ostrelan:
         self.output_bytes = 0
         self.raw = bytearray()  # everything the program wrote
         if environment is None:
-            environment = dict(os.environ, TERM="xterm-256color")
+            # A short Escape delay: a lone Escape is taken as such after 20 ms, not the usual 50.
+            environment = dict(os.environ, TERM="xterm-256color", ESCDELAY=ESCDELAY_MS)
             environment.pop("NO_COLOR", None)
             for k, v in (env or {}).items():
                 if v is None:
@@ -287,6 +292,23 @@ class Ostrelan:
         with open("/proc/%d/stat" % self.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])  # utime + stime
+
+    def wakeups(self):
+        """How often the program's threads have been switched to so far (voluntary and
+        involuntary context switches): a program asleep until input does not wake at all."""
+        n = 0
+        for path in glob.glob("/proc/%d/task/*/status" % self.pid):
+            with open(path) as f:
+                n += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        return n
+
+    def idle(self, seconds=1.0):
+        """Watches the program for the given time while nothing is typed: (CPU ticks used,
+        times woken, bytes written). An idle program gives (0, 0, 0), give or take a tick of
+        work that was still finishing."""
+        ticks, woken, written = self.cpu_ticks(), self.wakeups(), self.output_bytes
+        self.pump(seconds)
+        return (self.cpu_ticks() - ticks, self.wakeups() - woken, self.output_bytes - written)
 
     def state(self):
         with open("/proc/%d/stat" % self.pid) as f:
