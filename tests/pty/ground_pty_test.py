@@ -46,15 +46,15 @@ class GroundPtyTest(unittest.TestCase):
         a.type(b"\x1b[<0;10;5M")  # left button pressed at column 10, row 5
         a.pump(0.55)
         a.type(b"\x1b[<0;10;5m")  # released
-        a.pump(0.3)
+        a.settle()
         repeats = int(self.row(a, 1).split()[1])
         # One at the press, then one each 100 ms: about 6 in 0.55 s on a machine under load.
         self.assertGreaterEqual(repeats, 4, self.row(a, 1))
         self.assertLessEqual(repeats, 8, self.row(a, 1))
-        before = a.cpu_ticks()
-        a.pump(1.0)
+        ticks, woken, _ = a.idle(1.0)
         self.assertEqual(self.row(a, 1), "hold: %d" % repeats, "no repeats once released")
-        self.assertLessEqual(a.cpu_ticks() - before, 2, "an idle program sleeps")
+        self.assertLessEqual(ticks, 1, "an idle program sleeps")
+        self.assertLessEqual(woken, 1, "an idle program sleeps until input")
         a.type(b"q")
         self.assertEqual(a.wait_exit(), 0)
 
@@ -168,8 +168,9 @@ class GroundPtyTest(unittest.TestCase):
 
     def test_oversized_dialog_keeps_its_controls_inside_the_screen(self):
         a = self.start("dialog")
-        a.wait_for(lambda: "Oversized" in a.screen.all_text(), "the dialog")
-        a.pump(0.2)
+        labels = ("< OK >", "< Cancel >", "[ ] First box", "[ ] Second box", "Name")
+        a.wait_for(lambda: "Oversized" in a.screen.all_text()
+                   and all(label in a.screen.all_text() for label in labels), "the dialog")
         s = a.screen
         rows = [s.text(r, 1, 80) for r in range(1, 26)]
         top = next(r for r in range(25) if "Oversized" in rows[r])
@@ -178,7 +179,7 @@ class GroundPtyTest(unittest.TestCase):
         for r in range(top + 1, bottom):
             self.assertIn(rows[r][right], "│┤", "row %d: %r" % (r + 1, rows[r]))
         text = "\n".join(rows)
-        for label in ("< OK >", "< Cancel >", "[ ] First box", "[ ] Second box", "Name"):
+        for label in labels:
             self.assertIn(label, text)
         self.assertIn("Line 1", text)
         self.assertNotIn("Line 30", text)  # the last text lines are left out

@@ -302,6 +302,21 @@ class Ostrelan:
                 n += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
         return n
 
+    def settle(self, quiet=0.1, seconds=10):
+        """Waits until the program has not woken for `quiet` seconds: it has taken all that was
+        typed and sleeps, where what was typed changes nothing on the screen to wait for."""
+        end = time.monotonic() + seconds
+        woken = self.wakeups()
+        still_since = time.monotonic()
+        while time.monotonic() < end:
+            self.pump(0.02)
+            now = self.wakeups()
+            if now != woken:
+                woken, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= quiet:
+                return
+        raise AssertionError("the program never went to sleep\n" + self.screen.all_text())
+
     def idle(self, seconds=1.0):
         """Watches the program for the given time while nothing is typed: (CPU ticks used,
         times woken, bytes written). An idle program gives (0, 0, 0), give or take a tick of
