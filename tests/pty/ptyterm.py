@@ -257,30 +257,46 @@ class Ostrelan:
         os.close(self.slave)
         self.tmp.cleanup()
 
+    def _read(self, timeout):
+        """Reads what the program has written, waiting at most timeout seconds for something;
+        False when nothing came (or nothing can come)."""
+        r, _, _ = select.select([self.master], [], [], max(timeout, 0))
+        if not r:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.output_bytes += len(data)
+        self.raw += data
+        self.screen.feed(data)
+        return True
+
     def pump(self, seconds):
-        """Reads what the program writes for the given time (or until nothing can come)."""
+        """Reads what the program writes for the given time."""
         end = time.monotonic() + seconds
         while True:
             left = end - time.monotonic()
             if left <= 0:
                 return
-            r, _, _ = select.select([self.master], [], [], min(left, 0.05))
-            if r:
-                try:
-                    data = os.read(self.master, 65536)
-                except OSError:
-                    return
-                self.output_bytes += len(data)
-                self.raw += data
-                self.screen.feed(data)
+            self._read(min(left, 0.05))
+
+    def drain(self):
+        """Reads what the program has written so far."""
+        while self._read(0):
+            pass
 
     def wait_for(self, predicate, what, seconds=10):
+        """Reads the program's output until predicate() holds: it is asked again after each
+        piece of output, and every 20 ms for what does not show on the screen (files, the
+        process)."""
         end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if predicate():
-                return
-            self.pump(0.05)
-        raise AssertionError("timed out waiting for " + what + "\n" + self.screen.all_text())
+        while not predicate():
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for " + what + "\n" +
+                                     self.screen.all_text())
+            self._read(min(left, 0.02))
 
     def type(self, data):
         os.write(self.master, data)
@@ -330,8 +346,10 @@ class Ostrelan:
             return f.read().rsplit(")", 1)[1].split()[0]
 
     def wait_exit(self, seconds=10):
+        """The program's exit status (as subprocess gives it) once it has ended, with all it
+        wrote read; None when it still runs after the given time."""
         end = time.monotonic() + seconds
         while self.proc.poll() is None and time.monotonic() < end:
-            self.pump(0.05)
-        self.pump(0.1)
+            self._read(0.02)
+        self.drain()
         return self.proc.poll()
