@@ -223,7 +223,8 @@ class Ostrelan:
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = cwd or self.tmp.name
         self.proc = subprocess.Popen(
-            [sys.executable, "-c", LAUNCHER, exe, *args], stdin=self.slave, stdout=self.slave,
+            # -S: no site packages to look through, a quicker start
+            [sys.executable, "-S", "-c", LAUNCHER, exe, *args], stdin=self.slave, stdout=self.slave,
             stderr=self.slave, env=environment, cwd=self.dir, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
 
@@ -287,11 +288,15 @@ class Ostrelan:
             pass
 
     def wait_for(self, predicate, what, seconds=10):
-        """Reads the program's output until predicate() holds: it is asked again after each
-        piece of output, and every 20 ms for what does not show on the screen (files, the
-        process)."""
+        """Reads the program's output until predicate() holds: it is asked again once all the
+        output there is has been read (so never over half a frame that has been written
+        whole), after each piece of output, and every 20 ms for what does not show on the
+        screen (files, the process)."""
         end = time.monotonic() + seconds
-        while not predicate():
+        while True:
+            self.drain()
+            if predicate():
+                return
             left = end - time.monotonic()
             if left <= 0:
                 raise AssertionError("timed out waiting for " + what + "\n" +
