@@ -127,10 +127,7 @@ class ShellPtyTest(unittest.TestCase):
         self.wait_text(b, "Unsaved Data Found.  Load into Ostrelan?")
         b.type(b"y")
         b.wait_for(lambda: ".05" in b.screen.text(5, 1, 30), "the study back in the table")
-        # Escape ends the table's call of the load, Escape the start-up's call after it.
-        b.type(ESC + ESC)
-        b.wait_for(lambda: b.screen.text(1, 4, 7) == "File", "the active menu bar")
-        self.menu(b, b"f", "Save As ...")
+        self.menu(b, ALT_F, "Save As ...")  # the first Alt key after the load is taken
         b.type(b"x")
         self.wait_text(b, "OK to lose changes to data?")  # recovered data is unsaved data
 
