@@ -287,6 +287,28 @@ class Ostrelan:
         while self._read(0):
             pass
 
+    def asleep(self):
+        """True when no thread of the program is running (or it has ended)."""
+        try:
+            for path in glob.glob("/proc/%d/task/*/stat" % self.pid):
+                with open(path) as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] in "RD":
+                        return False
+        except (OSError, TypeError):
+            pass
+        return True
+
+    def _finish_reacting(self, longest=0.2):
+        """Reads on while the program still runs (a screen may come in several presents), until
+        it sleeps with nothing more written, or for at most `longest` seconds (work in the
+        background that goes on); False when output came meanwhile."""
+        end = time.monotonic() + longest
+        before = self.output_bytes
+        while time.monotonic() < end and not self.asleep():
+            self._read(0.005)
+        self.drain()
+        return self.output_bytes == before
+
     def wait_for(self, predicate, what, seconds=10):
         """Reads the program's output until predicate() holds: it is asked again once all the
         output there is has been read (so never over half a frame that has been written
@@ -295,7 +317,7 @@ class Ostrelan:
         end = time.monotonic() + seconds
         while True:
             self.drain()
-            if predicate():
+            if predicate() and self._finish_reacting():
                 return
             left = end - time.monotonic()
             if left <= 0:
