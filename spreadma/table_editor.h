@@ -90,6 +90,7 @@ class TableEditor final : public EditorContext {
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
   int InsertStatistic(int column);
+  int EnterReportedResult();
   void Help();
 
   // The mouse (editor_mouse.cpp).
@@ -107,6 +108,7 @@ class TableEditor final : public EditorContext {
   std::function<void(DataChange)> observer_;
   std::optional<DataChange> changed_;  // a change not yet reported
   std::string afterDrawing_;           // see ShowAfterDrawing
+  std::string reportedSentence_;       // the last sentence of the Reported Result box
   int repeatMode_ = 0;                 // set by a press on a scroll bar, kept until the next one
   float repeatK_ = 0.0f;               // the repeat counter k, 0 at every start
 };

@@ -17,6 +17,11 @@ namespace viewfima {
 inline constexpr int kScrollLimit = 4096;
 // Bytes of the background scan between two looks at the keyboard.
 inline constexpr std::int64_t kScanSliceBytes = 1 << 20;
+// Bytes the scan may read further to fill the window at once; lines beyond that are shown as
+// the background scan reaches them.
+inline constexpr std::int64_t kFillScanBytes = 2 << 20;
+// How often long work (End, a search, a line far beyond a long line) looks at the keyboard.
+inline constexpr std::int64_t kPollMicros = 50'000;
 
 // The fixed settings of a view.
 struct ViewSettings {
@@ -25,7 +30,7 @@ struct ViewSettings {
   int stripFlag = 0;
 };
 
-class View {
+class View : private Pacer {
  public:
   // fd: the open file; attribute: the caller's window attribute (set to 255 by a match);
   // searchText: the text kept between searches.
@@ -41,10 +46,12 @@ class View {
   // view.cpp
   int NextKey();
   void Act(int code);
+  bool KeepGoing() override;
+  void Finish();
   void ScanSlice();
-  void NoteLongest(std::int64_t fromLine);
+  void NoteLongest();
   void ReadLine(std::int64_t k, std::string& out);
-  void FillFrom(std::int64_t first);
+  void FillFrom(std::int64_t first, bool wait = false);
   void FillPage(std::int64_t first);
   void Down();
   void Up();
@@ -58,7 +65,7 @@ class View {
   void Search();
   bool AskSearchText(std::string& typed);
   bool FindNext();
-  void SkipToCandidate();
+  std::int64_t NextCandidate(std::int64_t line, std::int64_t toLine);
   void ShowNoMatch();
   void ShowMatch();
 
@@ -74,19 +81,22 @@ class View {
   std::vector<std::string> window_;
   std::int64_t topLine_ = 1;   // the line in window row 1
   std::int64_t nextLine_ = 1;  // the line after the last one in the window
+  bool unfinished_ = false;    // rows from nextLine_ on wait for the scan to reach their lines
   int longest_ = 0;
-  std::int64_t longestChecked_ = 1;  // lines before this were looked at for longest
+  std::int64_t longestSeen_ = 0;  // the start of the longest line looked at for longest_
   int firstColumn_ = 1;
   int markerX_ = 6, markerColumn_ = 1;
-  int markerY_ = -1;     // -1: no vertical marker drawn yet
-  int heldButtons_ = 0;  // buttons already down when the view opened
+  int markerY_ = -1;      // -1: no vertical marker drawn yet
+  int heldButtons_ = 0;   // buttons already down when the view opened
+  bool stopped_ = false;  // Escape or a button stopped the long work of the key
+  std::int64_t lastPoll_ = 0;
 
   std::int64_t searchLine_ = 1;
   std::size_t searchPosition_ = 0;
   std::int64_t searchStart_ = 1;
   std::int64_t searchView_ = -1;
   std::string searchLineText_;
-  std::string searchFilter_;  // a part of the search text every match holds as it stands
+  RawPattern searchPattern_;  // what every line that holds the search text holds as bytes
   std::string scratch_;
 };
 
