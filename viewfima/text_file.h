@@ -21,6 +21,8 @@ class TextFile {
 
   // Reads the file behind the descriptor (owned by the caller, which keeps it open).
   explicit TextFile(int fd);
+  // The open file, for readers of their own (the reported results).
+  int Descriptor() const { return fd_; }
 
   LineIndex& Index() { return index_; }
   const LineIndex& Index() const { return index_; }

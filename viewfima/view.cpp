@@ -50,6 +50,10 @@ View::View(console::Console& con, const ViewSettings& settings, int fd, int& att
 void View::DrawFrame(const std::string& shownName) {
   const int t = s_.top, l = s_.left, w = s_.width, r = s_.rows;
   screen_.WriteTextAt(TitleLine(shownName, w), t, l, attribute_);
+  if (s_.onResult != nullptr) {  // the key that lists the reported results, on the top border
+    const std::string hint = " F7=Results ";
+    screen_.WriteTextAt(hint, t, l + w - static_cast<int>(hint.size()), attribute_);
+  }
   const std::string side = console::Cp437("║"), cross = console::Cp437("╫");
   for (int i = 1; i <= r; ++i) {
     screen_.WriteTextAt(side, t + i, l, attribute_);
@@ -179,6 +183,9 @@ void View::Act(int code) {
       break;
     case console::scan::kF6:
       Search();
+      break;
+    case console::scan::kF7:
+      if (s_.onResult != nullptr) ListResults();
       break;
     default:
       break;

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "reported/reported_result.h"
 #include "viewfima/text_file.h"
 
 namespace viewfima {
@@ -23,11 +25,15 @@ inline constexpr std::int64_t kFillScanBytes = 2 << 20;
 // How often long work (End, a search, a line far beyond a long line) looks at the keyboard.
 inline constexpr std::int64_t kPollMicros = 50'000;
 
+// What F7's list of the results a text reports hands on: the result the user chose.
+using ResultHandler = std::function<void(const reported::ReportedResult&)>;
+
 // The fixed settings of a view.
 struct ViewSettings {
   int top = 1, left = 1;  // the frame's top-left corner
   int width = 71, rows = 19;
   int stripFlag = 0;
+  const ResultHandler* onResult = nullptr;  // F7 lists the reported results when set
 };
 
 class View : private Pacer {
@@ -61,6 +67,9 @@ class View : private Pacer {
   void DrawWindow();
   void RefreshEncoding();
   void DrawMarkers();
+  // view_results.cpp
+  void ListResults();
+  bool ReadResults();
   // view_search.cpp
   void Search();
   bool AskSearchText(std::string& typed);
@@ -98,6 +107,11 @@ class View : private Pacer {
   std::string searchLineText_;
   RawPattern searchPattern_;  // what every line that holds the search text holds as bytes
   std::string scratch_;
+
+  std::vector<reported::ReportedResult> results_;  // read at the first F7
+  bool resultsRead_ = false;
+  bool resultsCut_ = false;  // more results than the list holds
+  int resultChosen_ = 0;     // the list's current item, 1-based (0: none chosen yet)
 };
 
 }  // namespace viewfima
