@@ -264,11 +264,7 @@ int LoadStudies(const std::string& path, spreadma::TableData& data,
   Input input;
   const int status = Load(path, input, err);
   data = std::move(input.data);
-  labels.clear();
-  if (data.HasLabels()) {
-    labels.resize(data.values.size());
-    for (int r = 1; r <= data.MaxRows(); ++r) labels[r] = std::string(data.LabelOf(r));
-  }
+  labels = data.LabelsByRow();
   return status;
 }
 

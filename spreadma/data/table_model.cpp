@@ -28,6 +28,14 @@ const RowText* TableData::TextOf(int row) const {
   return &texts[static_cast<std::size_t>(row)];
 }
 
+std::vector<std::string> TableData::LabelsByRow() const {
+  std::vector<std::string> labels;
+  if (!HasLabels()) return labels;
+  labels.resize(values.size());
+  for (int r = 1; r <= MaxRows(); ++r) labels[static_cast<std::size_t>(r)] = std::string(LabelOf(r));
+  return labels;
+}
+
 std::string_view TableData::LabelOf(int row) const {
   const RowText* text = TextOf(row);
   return text != nullptr ? std::string_view(text->label()) : std::string_view();

@@ -70,6 +70,9 @@ struct TableData {
   // True when a row has a label, or the table has further columns.
   bool HasTexts() const;
   bool HasLabels() const;
+  // The label of every row by its index (rows 0 to MaxRows), or no element at all when no row
+  // has a label.
+  std::vector<std::string> LabelsByRow() const;
   // True when the row holds a value, a flag other than 0 or a text.
   bool RowHoldsStudy(int row) const;
 
