@@ -55,6 +55,7 @@ inline constexpr int kEnter = 13;
 inline constexpr int kCtrlY = 25;
 inline constexpr int kCtrlZ = 26;
 inline constexpr int kEscape = 27;
+inline constexpr int kCtrlE = 5;  // Edit > Study Label
 inline constexpr int kBlank = 32;
 }  // namespace key
 

@@ -60,6 +60,9 @@ bool Shell::LoadFile(const std::string& name, bool marksSaved) {
   loadMarksSaved_ = marksSaved;
   con_.MouseHide();
   CallTable();
+  // The table's call can end (by an Alt key) before its loop clears the command: cleared here,
+  // so that the next call does not load again and swallow the key.
+  shared_.TableCommand = 0;
   loadMarksSaved_ = false;
   return loaded_;
 }
@@ -177,6 +180,13 @@ void Shell::OpenText() {
 
 void Shell::Save() {
   if (!shared_.DataFileName.empty()) {
+    if (!KeepTextsOnSave(shared_.DataFileName)) {
+      con_.ShowStatus("File Not Saved");
+      shared_.TableCommand = 0;
+      shared_.TableState = 1;
+      CallTable();
+      return;
+    }
     con_.ShowStatus("Saving File");
     con_.MouseHide();
     shared_.DataSaved = 1;  // the table sets it back to 0 when the save fails
@@ -238,7 +248,9 @@ void Shell::SavingProcedure(bool saveAs) {
     return;
   }
   const bool backup = dialogLines_[kBackupLine] == "X";
-  if (Accepted(result) && con_.files().FileExists(name) != 0) {
+  const std::string chosen = name;
+  if (Accepted(result) && !KeepTextsOnSave(name)) result = 0;
+  if (Accepted(result) && name == chosen && con_.files().FileExists(name) != 0) {
     dialogLines2_.assign(20, std::string());
     dialogma::ShowDialog(con_, "YNCH", Upper(name) + " exists.  Overwrite?", overwriteResult_,
                          dialogLines2_);

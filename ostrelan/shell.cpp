@@ -54,6 +54,7 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kUndo, &Shell::HandOverCommand},
     {command::kRedo, &Shell::HandOverCommand},
     {command::kColumnWidth, &Shell::ColumnWidth},
+    {command::kStudyLabel, &Shell::HandOverCommand},
     {command::kMetaAnalyze, &Shell::HandOverCommand},
     {command::kInsertHeading, &Shell::InsertHeading},
     {command::kInsertT, &Shell::HandOverCommand},
@@ -83,6 +84,9 @@ Shell::Shell(console::Console& con, ShellOptions options)
   viewer_.SetResultHandler(
       [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
+  table_.SetLoadObserver([this](const std::string& name, spreadma::TableModel& model) {
+    if (name == recovery_.Path()) recovery_.RestoreTexts(model.data());
+  });
   // While the Edit menu is open the status line names what Undo and Redo would do.
   bar_.SetListStatus([this](int menu) {
     return menu == kEditMenu ? spreadma::UndoMenuStatus(table_.Model().history()) : std::string();

@@ -23,34 +23,17 @@ const std::string& Heading(int column) {
   return column >= kP && column <= kN ? StandardHeadings()[static_cast<std::size_t>(column)] : none;
 }
 
-// Moves rows [first, last) by `by` rows (negative: up); the rows moved over are overwritten.
-void MoveRows(TableData& data, int first, int last, int by) {
-  auto move = [&](auto& rows) {
-    if (by < 0) {
-      std::move(rows.begin() + first, rows.begin() + last, rows.begin() + first + by);
-    } else {
-      std::move_backward(rows.begin() + first, rows.begin() + last, rows.begin() + last + by);
-    }
-  };
-  move(data.values);
-  move(data.origins);
-}
-
 void GrowByOneRow(TableData& data) {
-  data.values.push_back(BlankRow());
-  data.origins.push_back(OriginRow{});
+  data.ResizeRows(data.MaxRows() + 1);
 }
 
 void ShrinkByOneRow(TableData& data) {
-  data.values.pop_back();
-  data.origins.pop_back();
+  data.ResizeRows(data.MaxRows() - 1);
 }
 
-// Rows 0 to max_rows; rows added are empty.
-void ResizeRows(TableData& data, int max_rows) {
-  const auto size = static_cast<std::size_t>(max_rows) + 1;
-  data.values.resize(size, BlankRow());
-  data.origins.resize(size, OriginRow{});
+// The memory a row's texts take beyond the snapshot itself.
+std::size_t TextBytes(const RowSnapshot& row) {
+  return row.text.Bytes();
 }
 
 bool SameCell(const UndoHistory::CellRun& run, float value, std::int16_t origin) {
@@ -88,30 +71,16 @@ void DecodeColumn(TableData& data, int column, const std::vector<UndoHistory::Ce
 }  // namespace
 
 RowSnapshot CopyRow(const TableData& data, int row) {
-  RowSnapshot s;
-  if (row < 0 || row > data.MaxRows()) return s;
-  s.values = data.values[static_cast<std::size_t>(row)];
-  s.origins = data.origins[static_cast<std::size_t>(row)];
-  return s;
+  StudyRow whole = data.CopyRow(row);
+  return {whole.values, whole.origins, std::move(whole.text)};
 }
 
 void PutRow(TableData& data, int row, const RowSnapshot& snapshot) {
-  if (row < 0 || row > data.MaxRows()) return;
-  data.values[static_cast<std::size_t>(row)] = snapshot.values;
-  data.origins[static_cast<std::size_t>(row)] = snapshot.origins;
+  data.PutRow(row, StudyRow{snapshot.values, snapshot.origins, snapshot.text});
 }
 
 bool RowIsEmpty(const TableData& data, int row) {
-  if (row < 0 || row > data.MaxRows()) return true;
-  const ValueRow& v = data.values[static_cast<std::size_t>(row)];
-  const OriginRow& o = data.origins[static_cast<std::size_t>(row)];
-  for (std::size_t c = 0; c < v.size(); ++c) {
-    if (std::bit_cast<std::uint32_t>(v[c]) != std::bit_cast<std::uint32_t>(BlankValue)) {
-      return false;
-    }
-    if (o[c] != 0) return false;
-  }
-  return true;
+  return !data.RowHoldsStudy(row);
 }
 
 std::string StepName(const StepPlace& p) {
@@ -253,13 +222,13 @@ void UndoHistory::Apply(TableData& data, Change& change) {
     column->runs = std::move(now);
   } else if (auto* resize = std::get_if<ResizeChange>(&change)) {
     const int now = data.MaxRows();
-    ResizeRows(data, resize->rows);
+    data.ResizeRows(resize->rows);
     resize->rows = now;
   } else if (auto* shift = std::get_if<ShiftChange>(&change)) {
     const int k = shift->row;
     if (shift->removesNext) {
       shift->moved = CopyRow(data, k);
-      MoveRows(data, k + 1, data.MaxRows() + 1, -1);
+      data.MoveRows(k + 1, data.MaxRows() + 1, -1);
       if (shift->resizes) {
         ShrinkByOneRow(data);
       } else {
@@ -271,7 +240,7 @@ void UndoHistory::Apply(TableData& data, Change& change) {
       } else {
         shift->last = CopyRow(data, data.MaxRows());
       }
-      MoveRows(data, k, data.MaxRows(), 1);
+      data.MoveRows(k, data.MaxRows(), 1);
       PutRow(data, k, shift->moved);
     }
     shift->removesNext = !shift->removesNext;
@@ -285,8 +254,11 @@ std::size_t UndoHistory::BytesOf(Step& step) {
     if (auto* rows = std::get_if<RowsChange>(&change)) {
       rows->rows.shrink_to_fit();
       bytes += rows->rows.capacity() * sizeof(rows->rows[0]);
+      for (const auto& [row, snapshot] : rows->rows) bytes += TextBytes(snapshot);
     } else if (auto* column = std::get_if<ColumnChange>(&change)) {
       bytes += column->runs.capacity() * sizeof(CellRun);
+    } else if (auto* shift = std::get_if<ShiftChange>(&change)) {
+      bytes += TextBytes(shift->moved) + TextBytes(shift->last);
     }
   }
   return bytes;

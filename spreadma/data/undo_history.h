@@ -19,23 +19,26 @@
 #include <variant>
 #include <vector>
 
+#include "spreadma/data/row_text.h"
 #include "spreadma/data/table_data.h"
 
 namespace spreadma {
 
 struct TableData;
 
-// Everything the table keeps for one study row: what an undo puts back, bit for bit.
+// Everything the table keeps for one study row (its values, flags, label and further
+// columns): what an undo puts back, bit for bit.
 struct RowSnapshot {
   ValueRow values = BlankRow();
   OriginRow origins{};
+  RowText text;
 };
 
 // The whole row as it is, and the row put back whole (CopyRow and PutRow are the one place
 // that knows what a row holds).
 RowSnapshot CopyRow(const TableData& data, int row);
 void PutRow(TableData& data, int row, const RowSnapshot& snapshot);
-// True when the row holds nothing: every cell empty, every flag 0.
+// True when the row holds nothing: every cell empty, every flag 0, no text.
 bool RowIsEmpty(const TableData& data, int row);
 
 // What the user did; with the step's place it names the step ("entry in row 12, t").

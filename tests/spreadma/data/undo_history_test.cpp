@@ -149,4 +149,34 @@ TEST(UndoHistory, RowsMovedComeBackBitForBit) {
   EXPECT_FALSE(model.history().Redo(model.data(), place));
 }
 
+// A row's label and further columns come back with its cells, also through a removal.
+TEST(UndoHistory, LabelsAndFurtherColumnsComeBack) {
+  TableModel model(10);
+  model.data().extra_names = {"year", "quality"};
+  model.data().MutableText(3).SetLabel("Smith 2001");
+  model.data().MutableText(3).SetExtra(1, "high");
+  model.values()[3][kR] = 0.3f;
+  const TableData start = model.data();
+  model.history().Begin(model.data(), {StepKind::kLabel, 3, kP, 0});
+  model.history().RememberRow(model.data(), 3);
+  model.data().MutableText(3).SetLabel("Smith et al. 2001");
+  model.data().MutableText(3).SetExtra(0, "2001");
+  model.history().Commit(model.data());
+  model.history().Begin(model.data(), {StepKind::kDeleteRow, 3, kP, 0});
+  model.history().RememberRemoval(model.data(), 3);
+  model.data().MoveRows(4, 11, -1);
+  model.data().EmptyRow(10);
+  model.history().Commit(model.data());
+  EXPECT_EQ(model.data().LabelOf(3), "");
+  StepPlace place;
+  ASSERT_TRUE(model.history().Undo(model.data(), place));
+  EXPECT_EQ(model.data().LabelOf(3), "Smith et al. 2001");
+  EXPECT_EQ(model.data().TextOf(3)->Extra(0), "2001");
+  ASSERT_TRUE(model.history().Undo(model.data(), place));
+  EXPECT_TRUE(SameBits(model.data(), start));
+  EXPECT_EQ(model.data().LabelOf(3), "Smith 2001");
+  EXPECT_EQ(model.data().TextOf(3)->Extra(0), "");
+  EXPECT_EQ(model.data().TextOf(3)->Extra(1), "high");
+}
+
 }  // namespace

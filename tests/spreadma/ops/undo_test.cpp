@@ -20,7 +20,8 @@ const std::string kCtrlZ(1, static_cast<char>(console::key::kCtrlZ));
 const std::string kCtrlY(1, static_cast<char>(console::key::kCtrlY));
 const std::string kEscape(1, '\x1b');
 
-// Rows 1-5 hold studies (t = row, N = 10 row, typed); row 7 holds flags without values.
+// Rows 1-5 hold studies (t = row, N = 10 row, typed), row 2 with a label and a further column,
+// row 4 with a label; row 7 holds flags without values.
 TableData Studies(int rows = 100) {
   TableData data = TableData::Fresh(rows);
   for (int r = 1; r <= 5; ++r) {
@@ -31,6 +32,10 @@ TableData Studies(int rows = 100) {
     data.values[r][kZ] = -0.0f;  // a negative zero must come back as itself
   }
   data.origins[7][kD] = kDerived;
+  data.extra_names = {"year"};
+  data.MutableText(2).SetLabel("Smith 2001");
+  data.MutableText(2).SetExtra(0, "2001");
+  data.MutableText(4).SetLabel("Lee, K.");
   return data;
 }
 
@@ -40,8 +45,16 @@ struct State {
   int saved = 0;
 };
 
+bool SameTexts(const TableData& a, const TableData& b) {
+  for (int r = 0; r <= a.MaxRows(); ++r) {
+    if (!(a.CopyRow(r).text == b.CopyRow(r).text)) return false;
+  }
+  return a.extra_names == b.extra_names;
+}
+
 bool SameBits(const TableData& a, const TableData& b) {
   if (a.values.size() != b.values.size() || a.origins.size() != b.origins.size()) return false;
+  if (!SameTexts(a, b)) return false;
   return std::memcmp(a.values.data(), b.values.data(), a.values.size() * sizeof(ValueRow)) == 0 &&
          std::memcmp(a.origins.data(), b.origins.data(), a.origins.size() * sizeof(OriginRow)) ==
              0 &&
@@ -103,8 +116,13 @@ TEST_F(Undo, EveryKindOfChangeUndoesAndRedoesBitForBit) {
        "Undone: erase of column N"},
       {"F11 erase rows", 2, kT, nothing, keys([](auto& b) { b.Ext(scan::kF11).Type("y"); }),
        "Undone: erase from row 2 down"},
-      {"F7 delete row", 2, kT, nothing, keys([](auto& b) { b.Ext(scan::kF7); }),
-       "Undone: delete of row 2"},
+      {"F7 delete row (its label and further column too)", 2, kT, nothing,
+       keys([](auto& b) { b.Ext(scan::kF7); }), "Undone: delete of row 2"},
+      {"study label", 3, kT, nothing, keys([](auto& b) { b.Key("\x05").Type("Ng\r"); }),
+       "Undone: label of row 3"},
+      {"label changed over an old one", 4, kT, nothing,
+       keys([](auto& b) { b.Key("\x05").Ext(scan::kEnd).Type(" et al.\r"); }),
+       "Undone: label of row 4"},
       {"F8 insert row (the flags-only last row falls off)", 3, kT,
        [](Undo& t) {
          t.Cell(100, kF, BlankValue, kDerived);
