@@ -125,24 +125,32 @@ void UndoHistory::Begin(const TableData& data, StepPlace place) {
   open_.emplace();
   open_->place = place;
   remembered_.clear();
+  rowsOpen_ = false;
 }
 
 void UndoHistory::RememberRow(const TableData& data, int row) {
   if (!open_ || !IsStudyRow(data, row)) return;
   std::vector<Change>& changes = open_->changes;
-  if (changes.empty() || !std::holds_alternative<RowsChange>(changes.back())) {
+  if (!rowsOpen_ || changes.empty() || !std::holds_alternative<RowsChange>(changes.back())) {
     changes.emplace_back(RowsChange{});
     remembered_.clear();
+    rowsOpen_ = true;
   }
   if (!remembered_.insert(row).second) return;
   std::get<RowsChange>(changes.back()).rows.emplace_back(row, CopyRow(data, row));
 }
 
+// The rows go into a change of their own, without the check for rows kept twice (a row kept
+// again later goes into the next change, which is undone before this one).
 void UndoHistory::RememberRowsFrom(const TableData& data, int first) {
   if (!open_) return;
+  RowsChange change;
   for (int r = std::max(first, 1); r <= data.MaxRows(); ++r) {
-    if (!RowIsEmpty(data, r)) RememberRow(data, r);
+    if (!RowIsEmpty(data, r)) change.rows.emplace_back(r, CopyRow(data, r));
   }
+  if (change.rows.empty()) return;
+  open_->changes.emplace_back(std::move(change));
+  rowsOpen_ = false;
 }
 
 void UndoHistory::RememberColumn(const TableData& data, int column) {

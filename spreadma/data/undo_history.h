@@ -169,6 +169,7 @@ class UndoHistory {
   std::vector<Step> redo_;
   std::optional<Step> open_;
   std::unordered_set<int> remembered_;  // rows kept by the open step's last RowsChange
+  bool rowsOpen_ = false;               // RememberRow may add to that change
   std::uint64_t next_ = 1;
   std::uint64_t base_ = 0;  // the state before the oldest step kept
   std::optional<std::uint64_t> saved_;
