@@ -197,6 +197,8 @@ void Shell::OnTableChange(spreadma::DataChange change) {
     if (loadMarksSaved_) {
       shared_.DataSaved = 1;
       recovery_.Clean();
+    } else {
+      shared_.DataSaved = 0;  // recovered data is unsaved from the moment it is in the table
     }
     return;
   }

@@ -96,6 +96,18 @@ TEST_F(Undo, UndoKeysDoNothingInAnOpenMenuOrADialog) {
   EXPECT_EQ(Shared().DataSaved, 0);
 }
 
+// Recovered data is unsaved data: undoing back to it keeps it unsaved and in the recovery file.
+TEST_F(Undo, UndoingBackToRecoveredDataKeepsItUnsaved) {
+  WriteStudyFile(ostrelan::kRecoveryFileName, 0.04f);
+  LeaveIntroduction();
+  input.Type("y");
+  input.Type(".3\r").Key(kCtrlZ);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Trim(Row(25)), "Undone: entry in row 1, p");
+  EXPECT_EQ(Shared().DataSaved, 0);
+  EXPECT_FLOAT_EQ(FirstP(ostrelan::kRecoveryFileName), 0.04f);
+}
+
 TEST_F(Undo, NewDataClearsTheHistory) {
   LeaveIntroduction();
   input.Type(".2\r").Key(kEsc).Alt('f').Type("n").Type("y").Key(kCtrlZ);
