@@ -24,6 +24,7 @@ constexpr int kErrorBadName = 64;
 constexpr int kErrorAccessDenied = 75;
 constexpr int kErrorPathNotFound = 76;
 constexpr int kMaxLinksFollowed = 40;
+constexpr const char* kLinkLoopText = "Symbolic links go round in a loop";
 constexpr std::size_t kMaxBaseInName = 120;  // keeps the names made from a name short enough
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kCopyChunk = std::size_t{1} << 16;
@@ -102,6 +103,14 @@ std::optional<std::string> FollowLinks(std::string path) {
   }
   errno = ELOOP;
   return std::nullopt;
+}
+
+// The name to write: its directory found as ResolveFileName finds it, its own last part as
+// typed (a file whose name differs only in case is another file).
+std::string AsTypedInItsDirectory(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos || slash == 0) return std::string(path);
+  return ResolveFileName(path.substr(0, slash)) + std::string(path.substr(slash));
 }
 
 bool AllDigits(std::string_view s) {
@@ -285,8 +294,8 @@ int WriteInPlace(const std::string& target, const ByteProducer& produce) {
 }  // namespace
 
 int WriteFileSafely(std::string_view path, const ByteProducer& produce) {
-  if (path.empty() || path.find('\0') != std::string_view::npos) return kErrorBadName;
-  const std::optional<std::string> found = FollowLinks(ResolveFileName(path));
+  if (NameBeyondLimits(path)) return kErrorBadName;
+  const std::optional<std::string> found = FollowLinks(AsTypedInItsDirectory(path));
   if (!found) return ErrorFor(errno);
   const std::string& target = *found;
   struct stat st;
@@ -306,9 +315,12 @@ int WriteFileSafely(std::string_view path, std::string_view bytes) {
 
 std::string WriteErrorMessage(std::string_view path, int number) {
   std::string text = DosErrorText(number);
-  if (number != kErrorAccessDenied || path.empty()) return text;
-  const std::optional<std::string> found = FollowLinks(ResolveFileName(path));
+  if (path.empty()) return text;
+  const std::optional<std::string> found = FollowLinks(AsTypedInItsDirectory(path));
   struct stat st;
+  if ((!found && errno == ELOOP) || (found && stat(found->c_str(), &st) != 0 && errno == ELOOP))
+    return kLinkLoopText;
+  if (number != kErrorAccessDenied) return text;
   if (found && stat(found->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     text += S_ISDIR(st.st_mode) ? " (a directory)" : " (not a regular file)";
   return text;

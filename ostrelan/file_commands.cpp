@@ -1,7 +1,10 @@
 // The File menu's first five commands and the offer of unsaved data at start-up.
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "console/dos_files.h"
+#include "console/file_names.h"
 #include "ostrelan/shell.h"
 #include "spreadma/data/table_file.h"
 
@@ -13,9 +16,11 @@ constexpr std::int16_t kYes = 1;
 const char* const kStatusHelp =
     "Use Arrows, PgUp, PgDn, Home, End Keys.  Escape Key or Mouse Click to Return.";
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+constexpr std::size_t kLongestNameInBox = 60;
+
+// A name as a box or the status line shows it: as spelled, in the screen's code page.
+std::string Shown(std::string_view name) {
+  return console::ScreenNameFitted(name, kLongestNameInBox);
 }
 
 std::string Trimmed(std::string s) {
@@ -66,17 +71,18 @@ bool Shell::LoadFile(const std::string& name, bool marksSaved) {
 
 // The offer of the unsaved data an earlier run left. Data loaded from it stays unsaved (and in
 // the recovery file) until it is saved; a file that cannot be read is kept and the user told.
-void Shell::Recover() {
+// True when the data was loaded.
+bool Shell::Recover() {
   if (Ask("Unsaved Data Found.  Load into Ostrelan?") != kYes) {
     recovery_.Delete();
-    return;
+    return false;
   }
   // Studies typed before the offer would be replaced: only with the user's word. Kept, they
   // leave the earlier file untouched (it is not overwritten by this run's changes either).
   if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes) {
     recovery_.Suspend();
     con_.ShowStatus("Ostrelan.~^~ kept for later: this run keeps no unsaved-data file");
-    return;
+    return false;
   }
   spreadma::TableData probe;
   const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.Path(), probe);
@@ -86,7 +92,7 @@ void Shell::Recover() {
     Info({"Unsaved data file Ostrelan.~^~", "cannot be loaded:", check.message.substr(0, 60),
           "It is kept as it is."});
     con_.ShowStatus("Ostrelan.~^~ kept: it cannot be loaded");
-    return;
+    return false;
   }
   con_.ShowStatus("Opening unsaved data file");
   recovery_.HoldWrites(false);
@@ -94,11 +100,12 @@ void Shell::Recover() {
   shared_.DataFileName.clear();
   if (!loaded) {
     recovery_.Suspend();  // the table told why; the file stays
-    return;
+    return false;
   }
   shared_.DataSaved = 0;
   std::string error;
   recovery_.Changed(table_.Model().data(), error);
+  return true;
 }
 
 void Shell::NewData() {
@@ -126,17 +133,25 @@ void Shell::OpenData() {
   if (result == 0) shared_.DataFileName.clear();
   // A name that leads to no file leaves the table its own name: a later Save must not put this
   // data under the name of the file the user meant to open.
-  if (Accepted(result) && con_.files().FileExists(name) == 0) {
-    result = 0;
-    Info({"Bad filename:", Upper(name), "Cannot Be Opened"});
-  }
-  if (Accepted(result)) {
-    con_.ShowStatus("Opening file");
-    LoadFile(name, true);
-  }
+  if (Accepted(result)) OpenNamedFile(name);
   shared_.TableCommand = 0;
   shared_.TableState = 1;
   CallTable();
+}
+
+// Opens a data or CSV file as Open Data does once a name is chosen: a name that leads to no
+// file gives the "Bad filename:" box (with the reason where there is one: a directory, a loop
+// of links, two files that differ only in case) and nothing is loaded. True when loaded.
+bool Shell::OpenNamedFile(const std::string& typed) {
+  if (con_.files().FileExists(typed) == 0) {
+    const std::string why = console::WhyNotAFile(typed);
+    std::vector<std::string> lines{"Bad filename:", Shown(typed), "Cannot Be Opened"};
+    if (!why.empty()) lines.push_back(why.substr(0, kLongestNameInBox));
+    Info(lines);
+    return false;
+  }
+  con_.ShowStatus("Opening file");
+  return LoadFile(console::ResolveFileName(typed), true);  // the name as spelled on the disk
 }
 
 void Shell::OpenText() {
@@ -188,23 +203,31 @@ void Shell::SaveAs() {
   CallTable();
 }
 
-// After the table ran a save: saved data needs no recovery file. A save that did not reach the
-// disk leaves the data unsaved.
+// The table's save has reached the disk: the data needs no recovery file any more (unless it
+// was saved as the recovery file itself), and a first save with "Make BackUp" gets its backup,
+// a copy of the file just saved.
+void Shell::OnSaved() {
+  if (!SavedOverRecovery()) recovery_.Clean();
+  if (!pendingBackup_) return;
+  pendingBackup_ = false;
+  std::string buffer(1024, ' ');
+  if (con_.files().FileExists(backupName_) == 0)
+    con_.files().CopyFile(shared_.DataFileName, backupName_, buffer);
+}
+
+bool Shell::SavedOverRecovery() const {
+  return console::LastComponent(shared_.DataFileName) == kRecoveryFileName;
+}
+
+// After the table ran a save: a save that did not reach the disk leaves the data unsaved, and
+// in the recovery file.
 void Shell::AfterSave() {
+  pendingBackup_ = false;
   if (shared_.DataSaved == 1 &&
-      (shared_.DataFileName.empty() || con_.files().FileExists(shared_.DataFileName) == 0))
+      (shared_.DataFileName.empty() || !console::IsRegularFilePath(shared_.DataFileName)))
     shared_.DataSaved = 0;
   std::string error;
-  const std::string saved = Upper(shared_.DataFileName);
-  const std::string recoveryName = Upper(kRecoveryFileName);
-  const bool savedOverRecovery =
-      saved.size() >= recoveryName.size() &&
-      saved.compare(saved.size() - recoveryName.size(), recoveryName.size(), recoveryName) == 0;
-  if (shared_.DataSaved == 1) {
-    if (!savedOverRecovery) recovery_.Clean();
-  } else {
-    recovery_.Changed(table_.Model().data(), error);
-  }
+  if (shared_.DataSaved == 0) recovery_.Changed(table_.Model().data(), error);
 }
 
 // Asks for a name (and whether to overwrite), makes the backup copy and has the table save.
@@ -219,33 +242,32 @@ void Shell::SavingProcedure(bool saveAs) {
     if (saveAs) {
       Info({"Bad Filename", " ", "File Not Saved"});
     } else {
-      Info({Upper(Trimmed(dialogLines_[kNameLine])).substr(0, 60) + " Not Saved"});
+      Info({Shown(Trimmed(dialogLines_[kNameLine])) + " Not Saved"});
     }
     return;
   }
   const bool backup = dialogLines_[kBackupLine] == "X";
-  if (Accepted(result) && con_.files().FileExists(name) != 0) {
+  // Saving uses the name as typed: a file whose name differs only in case is another file.
+  if (Accepted(result) && console::IsRegularFilePath(name)) {
     dialogLines2_.assign(20, std::string());
-    dialogma::ShowDialog(con_, "YNCH", Upper(name) + " exists.  Overwrite?", overwriteResult_,
+    dialogma::ShowDialog(con_, "YNCH", Shown(name) + " exists.  Overwrite?", overwriteResult_,
                          dialogLines2_);
     if (overwriteResult_ != kYes) result = 0;
   }
   if (!Accepted(result)) return;
   shared_.DataFileName = name;
-  con_.ShowStatus("Saving File:  " + name);
+  con_.ShowStatus("Saving File:  " + Shown(name));
   backupName_ = backup ? name.substr(0, name.size() - 1) + "~" : std::string();
   std::string buffer(1024, ' ');
-  if (!backupName_.empty() && con_.files().FileExists(name) != 0)
+  if (!backupName_.empty() && console::IsRegularFilePath(name))
     con_.files().CopyFile(name, backupName_, buffer);
-  shared_.DataSaved = 1;  // the table sets it back to 0 when the save fails
+  pendingBackup_ = !backupName_.empty();  // made by OnSaved once the save reached the disk
+  shared_.DataSaved = 1;                  // the table sets it back to 0 when the save fails
   if (saveAs) con_.MouseHide();
   shared_.TableState = 1;
   shared_.TableCommand = command;
   CallTable();
   AfterSave();
-  if (!backupName_.empty() && con_.files().FileExists(backupName_) == 0 &&
-      con_.files().FileExists(name) != 0)
-    con_.files().CopyFile(name, backupName_, buffer);
 }
 
 }  // namespace ostrelan

@@ -4,6 +4,7 @@
 
 #include "console/attributes.h"
 #include "console/event.h"
+#include "console/file_names.h"
 #include "ostrelan/menu_tables.h"
 #include "ostrelan/title.h"
 
@@ -71,6 +72,7 @@ Shell::Shell(console::Console& con, ShellOptions options)
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
   table_.SetChangeObserver([this] { OnTableChange(); });
+  table_.SetSaveObserver([this] { OnSaved(); });
 }
 
 void Shell::Run() {
@@ -96,22 +98,44 @@ void Shell::StartUp() {
   // has answered, it stays untouched.
   const bool offer = locked && recovery_.Exists();
   recovery_.HoldWrites(offer);
-  CallTable();
-  bar_.DrawMenuBar(menus_);
-  con_.MouseHide();
+  const bool startFile = !options_.startFile.empty();
+  if (startFile) {
+    // A file named at start replaces the introduction; the offer of unsaved data comes first.
+    table_.Model().Create(shared_.MaxRows);
+    shared_.TableCommand = 0;
+  } else {
+    CallTable();
+    bar_.DrawMenuBar(menus_);
+    con_.MouseHide();
+  }
+  bool recovered = false;
   if (!locked) {
     con_.ShowStatus(lockError.empty()
                         ? "Another Ostrelan keeps Ostrelan.~^~ here: no unsaved-data file kept"
                         : "Unsaved-data file Ostrelan.~^~ cannot be kept here");
   } else if (offer && recovery_.Exists()) {
-    Recover();
+    if (startFile)
+      table_.NoteAfterLoad(console::ScreenNameFitted(options_.startFile, 40) +
+                           " not opened: the unsaved data was loaded");
+    recovered = Recover();
+    table_.NoteAfterLoad("");
   }
   recovery_.HoldWrites(false);
   std::string error;
   if (shared_.DataSaved == 0 && !recovery_.Flush(table_.Model().data(), error))
     con_.ShowStatus("Unsaved-data file not written: " + error.substr(0, 40));
+  if (startFile && !recovered) OpenStartFile();
   CallTable();
   bar_.DrawMenuBar(menus_);
+}
+
+// Opens the file named at start as Open Data would; one that cannot be opened leaves the
+// message and an empty table.
+void Shell::OpenStartFile() {
+  const bool loaded = OpenNamedFile(options_.startFile);
+  shared_.TableCommand = 0;
+  shared_.TableState = loaded ? 1 : 0;
+  if (!loaded) shared_.DataFileName.clear();
 }
 
 void Shell::Loop() {

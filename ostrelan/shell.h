@@ -19,6 +19,7 @@ struct ShellOptions {
   std::string commandLine;         // the arguments as one text ("/NOHI", "/B")
   std::string directory = ".";     // where the recovery file is kept
   std::vector<std::string> shell;  // DOS Visit's program and its arguments ($SHELL or /bin/sh)
+  std::string startFile;           // a data or CSV file to open at start ("" for none)
 };
 
 // The arguments after the program's name joined by blanks.
@@ -63,7 +64,7 @@ class Shell {
   void Info(const std::vector<std::string>& lines);
 
   // File (file_commands.cpp).
-  void Recover();
+  bool Recover();
   void NewData();
   void OpenData();
   void OpenText();
@@ -72,6 +73,10 @@ class Shell {
   std::int16_t TakeFileName(std::string_view dialog, std::string& name);
   void SavingProcedure(bool saveAs);
   void AfterSave();
+  void OnSaved();
+  bool SavedOverRecovery() const;
+  bool OpenNamedFile(const std::string& typed);
+  void OpenStartFile();
   bool LoadFile(const std::string& name, bool marksSaved);
   // The rest (commands.cpp).
   void PrintWindow();
@@ -103,6 +108,7 @@ class Shell {
   bool exit_ = false;
   bool loaded_ = false;          // the table reported a load that succeeded
   bool loadMarksSaved_ = false;  // a load under way makes the data saved (Open Data)
+  bool pendingBackup_ = false;   // a save under way is to leave its backup copy (OnSaved)
 };
 
 }  // namespace ostrelan

@@ -56,6 +56,10 @@ class DataTable {
   // table operation, an insert dialog, a successful load), before the loop waits for the next
   // key; the shell uses it to keep the recovery file up to date.
   void SetChangeObserver(std::function<void()> observer);
+  // Called the moment a save command's file has reached the disk, before the user works on.
+  void SetSaveObserver(std::function<void()> observer);
+  // The status text the next load shows once it has read the file (instead of a blank line).
+  void NoteAfterLoad(std::string text);
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
@@ -64,6 +68,8 @@ class DataTable {
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
   std::function<void()> observer_;
+  std::function<void()> saveObserver_;
+  std::string noteAfterLoad_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 

@@ -70,9 +70,8 @@ TEST_F(ShellRun, SaveAsWithTheNameFieldEmptiedKeepsTheTablesName) {
 TEST_F(ShellRun, ACancelledSaveLeavesTheDataUnsaved) {
   LeaveIntroduction();
   TypeEntry(".05");
-  // Save without a name asks for one; Escape on ".OL" shows a message, Enter closes it, and
-  // Escape then cancels the dialog.
-  input.Alt('f').Type("s").Key(kEsc).Key("\r").Key(kEsc);
+  // Save without a name asks for one; Escape on the offered ".OL" cancels the dialog.
+  input.Alt('f').Type("s").Key(kEsc);
   input.Key(kEsc).Key(kEsc).Type("fx");  // back at the idle bar; Exit now asks
   EXPECT_FALSE(Run());
   EXPECT_EQ(Shared().DataSaved, 0);
