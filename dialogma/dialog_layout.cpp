@@ -244,7 +244,9 @@ void PlaceButtons(const TextArray& markup, DialogLayout& d) {
     d.hotSpots.push_back({row, first, row, first + std::max(len, 1) - 1, n});
     DialogLineInfo& info = d.lines[static_cast<std::size_t>(n)];
     info.row = row;
-    info.col = first + 2;
+    // Two columns right of its "<" (the caption's first letter), within the button: a bare
+    // "<" at the box's edge keeps the cursor on the screen.
+    info.col = std::min(first + 2, first + std::max(len, 1) - 1);
   }
 }
 
