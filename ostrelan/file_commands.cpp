@@ -12,7 +12,7 @@ namespace ostrelan {
 namespace {
 
 constexpr std::size_t kNameLine = 5, kListNameLine = 6, kBackupLine = 12;
-constexpr std::int16_t kYes = 1;
+constexpr std::int16_t kYes = 1, kNo = 2;
 const char* const kStatusHelp =
     "Use Arrows, PgUp, PgDn, Home, End Keys.  Escape Key or Mouse Click to Return.";
 
@@ -69,37 +69,58 @@ bool Shell::LoadFile(const std::string& name, bool marksSaved) {
   return loaded_;
 }
 
-// The offer of the unsaved data an earlier run left. Data loaded from it stays unsaved (and in
-// the recovery file) until it is saved; a file that cannot be read is kept and the user told.
-// True when the data was loaded.
+// The offer of the unsaved data earlier runs left, one file after the other. Yes loads it (and
+// ends the offers): the data stays unsaved, and in that file, until it is saved. Only an
+// explicit No, confirmed, deletes a file; Escape or Cancel keep it for the next start, and so do
+// a file that cannot be loaded and studies typed before the offer that the user keeps. This run
+// then keeps its own unsaved data in the first free file. True when data was loaded.
 bool Shell::Recover() {
-  if (Ask("Unsaved Data Found.  Load into Ostrelan?") != kYes) {
-    recovery_.Delete();
-    return false;
+  bool kept = false;
+  for (const int slot : recovery_.ExistingSlots()) {
+    const std::string name = RecoveryFileName(slot);
+    const std::string question = slot == 0 ? std::string("Unsaved Data Found.  Load into Ostrelan?")
+                                           : "Unsaved Data Found (" + name + ").  Load?";
+    const std::int16_t answer = Ask(question);
+    if (answer == kYes) {
+      if (LoadRecovery(slot)) return true;
+      kept = true;
+    } else if (answer == kNo && Ask("Delete the unsaved data for good?") == kYes) {
+      recovery_.DeleteSlot(slot);
+    } else {
+      kept = true;
+    }
   }
-  // Studies typed before the offer would be replaced: only with the user's word. Kept, they
-  // leave the earlier file untouched (it is not overwritten by this run's changes either).
-  if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes) {
-    recovery_.Suspend();
-    con_.ShowStatus("Ostrelan.~^~ kept for later: this run keeps no unsaved-data file");
-    return false;
+  if (!recovery_.UseFirstFreeSlot()) {
+    table_.NoteAfterDrawing("Unsaved data kept for later: this run keeps no unsaved-data file");
+  } else if (kept) {
+    table_.NoteAfterDrawing("Unsaved data kept for the next start; this run's goes to " +
+                            RecoveryFileName(recovery_.Slot()));
   }
+  return false;
+}
+
+// Loads the recovery file of a slot, when the studies typed before the offer may go and the file
+// can be read; false (the file kept as it is) otherwise.
+bool Shell::LoadRecovery(int slot) {
+  const std::string name = RecoveryFileName(slot);
+  // Studies typed before the offer would be replaced: only with the user's word.
+  if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes)
+    return false;
   spreadma::TableData probe;
-  const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.Path(), probe);
+  const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.SlotPath(slot), probe);
   if (!check.ok()) {
-    recovery_.Suspend();
     con_.Tone(450, 2);
-    Info({"Unsaved data file Ostrelan.~^~", "cannot be loaded:", check.message.substr(0, 60),
+    Info({"Unsaved data file " + name, "cannot be loaded:", check.message.substr(0, 60),
           "It is kept as it is."});
-    con_.ShowStatus("Ostrelan.~^~ kept: it cannot be loaded");
     return false;
   }
   con_.ShowStatus("Opening unsaved data file");
+  recovery_.UseSlot(slot);
   recovery_.HoldWrites(false);
   const bool loaded = LoadFile(recovery_.Path(), false);
   shared_.DataFileName.clear();
   if (!loaded) {
-    recovery_.Suspend();  // the table told why; the file stays
+    recovery_.UseFirstFreeSlot();  // the table told why; the file stays
     return false;
   }
   shared_.DataSaved = 0;

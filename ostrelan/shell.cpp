@@ -98,7 +98,7 @@ void Shell::StartUp() {
   const bool locked = recovery_.TakeLock(lockError);
   // A file left by an earlier run is offered after the table's first call; until the user
   // has answered, it stays untouched.
-  const bool offer = locked && recovery_.Exists();
+  const bool offer = locked && !recovery_.ExistingSlots().empty();
   recovery_.HoldWrites(offer);
   const bool startFile = !options_.startFile.empty();
   if (startFile) {
@@ -115,12 +115,12 @@ void Shell::StartUp() {
     con_.ShowStatus(lockError.empty()
                         ? "Another Ostrelan keeps Ostrelan.~^~ here: no unsaved-data file kept"
                         : "Unsaved-data file Ostrelan.~^~ cannot be kept here");
-  } else if (offer && recovery_.Exists()) {
+  } else if (offer) {
     if (startFile)
-      table_.NoteAfterLoad(console::ScreenNameFitted(options_.startFile, 40) +
-                           " not opened: the unsaved data was loaded");
+      table_.NoteAfterDrawing(console::ScreenNameFitted(options_.startFile, 40) +
+                              " not opened: the unsaved data was loaded");
     recovered = Recover();
-    table_.NoteAfterLoad("");
+    if (startFile && !recovered) table_.NoteAfterDrawing("");
   }
   recovery_.HoldWrites(false);
   std::string error;

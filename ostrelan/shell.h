@@ -65,6 +65,7 @@ class Shell {
 
   // File (file_commands.cpp).
   bool Recover();
+  bool LoadRecovery(int slot);
   void NewData();
   void OpenData();
   void OpenText();

@@ -42,8 +42,8 @@ void DataTable::SetSaveObserver(std::function<void()> observer) {
   saveObserver_ = std::move(observer);
 }
 
-void DataTable::NoteAfterLoad(std::string text) {
-  noteAfterLoad_ = std::move(text);
+void DataTable::NoteAfterDrawing(std::string text) {
+  noteAfterDrawing_ = std::move(text);
 }
 
 void DataTable::TableEntry(SharedVariables& shared) {
@@ -69,10 +69,10 @@ void DataTable::TableEntry(SharedVariables& shared) {
         if (shared.TableState == 0) shared.TableState = 1;
       }
       con_.ShowStatus(" ");
-      if (!noteAfterLoad_.empty()) {
-        con_.ShowStatus(noteAfterLoad_);
-        editor_->ShowAfterDrawing(noteAfterLoad_);
-        noteAfterLoad_.clear();
+      if (!noteAfterDrawing_.empty()) {
+        con_.ShowStatus(noteAfterDrawing_);
+        editor_->ShowAfterDrawing(noteAfterDrawing_);
+        noteAfterDrawing_.clear();
       }
       break;
     }
@@ -101,6 +101,11 @@ void DataTable::TableEntry(SharedVariables& shared) {
   }
   model_.SetColumnWidths(
       std::clamp<int>(shared.ColumnWidth, kStartColumnWidth, kMaximumColumnWidth));
+  if (!noteAfterDrawing_.empty()) {
+    con_.ShowStatus(noteAfterDrawing_);
+    editor_->ShowAfterDrawing(noteAfterDrawing_);
+    noteAfterDrawing_.clear();
+  }
   scr.Locate(place::kTitleRow, 1);
   editor_->Run(shared, observer_);
   lastFileName_ = shared.DataFileName;

@@ -33,8 +33,9 @@ class DataTable {
   void SetChangeObserver(std::function<void(DataChange)> observer);
   // Called the moment a save command's file has reached the disk, before the user works on.
   void SetSaveObserver(std::function<void()> observer);
-  // The status text the next load shows once it has read the file (instead of a blank line).
-  void NoteAfterLoad(std::string text);
+  // A status text that the next call shows once it has drawn the window (the key help would
+  // cover it at once otherwise).
+  void NoteAfterDrawing(std::string text);
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
@@ -44,7 +45,7 @@ class DataTable {
   std::unique_ptr<TableEditor> editor_;
   std::function<void(DataChange)> observer_;
   std::function<void()> saveObserver_;
-  std::string noteAfterLoad_;
+  std::string noteAfterDrawing_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 

@@ -175,7 +175,7 @@ TEST_F(ShellRun, AnEntryBeforeTheFirstReturnToTheBarIsNotOfferedBackToItself) {
 TEST_F(ShellRun, RecoveryDeclinedDeletesTheFile) {
   WriteStudyFile(kRecovery, 0.05f);
   LeaveIntroduction();
-  input.Type("n");
+  input.Type("n").Type("y");  // No, and yes, for good
   EXPECT_FALSE(Run());
   EXPECT_FALSE(Exists(kRecovery));
   EXPECT_EQ(Shared().DataSaved, 1);

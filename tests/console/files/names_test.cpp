@@ -19,16 +19,24 @@ TEST(FileNames, ScreenNameShowsNoControlByte) {
     std::string name, shown;
   } cases[] = {
       {"Study 3.OL", "Study 3.OL"},
-      {"\xC3\x9C" "berblick.OL", "\x9A" "berblick.OL"},  // Ü has a code page byte
-      {"\xE7\xA0\x94.OL", "?.OL"},                        // a character the code page lacks
-      {"a\x1b[2J\x07.OL", "a?[2J?.OL"},                   // C0 controls
-      {"a\xC2\x9B" "1m.OL", "a?1m.OL"},                   // a C1 control (CSI)
-      {"a\x7f.OL", "a?.OL"},                              // DEL
-      {"caf\xE9.ol", "caf?.ol"},                          // not UTF-8
-      {"\xE2\x98\xBA.OL", "?.OL"},                        // a glyph of a control code
+      {"\xC3\x9C"
+       "berblick.OL",
+       "\x9A"
+       "berblick.OL"},                   // Ü has a code page byte
+      {"\xE7\xA0\x94.OL", "?.OL"},       // a character the code page lacks
+      {"a\x1b[2J\x07.OL", "a?[2J?.OL"},  // C0 controls
+      {"a\xC2\x9B"
+       "1m.OL",
+       "a?1m.OL"},                  // a C1 control (CSI)
+      {"a\x7f.OL", "a?.OL"},        // DEL
+      {"caf\xE9.ol", "caf?.ol"},    // not UTF-8
+      {"\xE2\x98\xBA.OL", "?.OL"},  // a glyph of a control code
   };
   for (const auto& c : cases) EXPECT_EQ(console::ScreenName(c.name), c.shown) << c.name;
-  EXPECT_EQ(console::SystemName("\x9A" "berblick.OL"), "\xC3\x9C" "berblick.OL");
+  EXPECT_EQ(console::SystemName("\x9A"
+                                "berblick.OL"),
+            "\xC3\x9C"
+            "berblick.OL");
   EXPECT_EQ(console::SystemName(console::ScreenName("Study 3.OL")), "Study 3.OL");
   EXPECT_EQ(console::ScreenNameFitted(std::string(100, 'x') + ".OL", 12), "...xxxxxx.OL");
 }
