@@ -11,8 +11,8 @@
 #include <cstring>
 #include <optional>
 
-#include "console/file_names.h"
 #include "console/dos_errors.h"
+#include "console/file_names.h"
 
 namespace console {
 

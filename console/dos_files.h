@@ -65,11 +65,25 @@ using ByteProducer = std::function<void(const ByteSink& sink)>;
 //   program dies part-way it holds the old contents;
 // - an existing name that is not a regular file (a directory, FIFO or device), or a file the
 //   program may not write, is refused with 75 and never touched;
-// - temporary files left in the directory by saves of processes that no longer run are removed.
+// - temporary files left in the directory by saves of processes that no longer run are removed,
+//   and so are their unfinished copies of old contents.
 // Temporary files are named "." + name + ".ostrelan-" + pid + "-" + n + ".tmp"; copies put
-// aside are named name + ".ostrelan-" + pid + ".old".
+// aside are named name + ".ostrelan-" + pid + "-i" + inode + "d" + device + ".part" while they
+// are made and
+// ".old" instead of ".part" once they hold the old contents whole. A ".old" copy of a process
+// that no longer runs is what a save killed part-way left: FindInterruptedSaves finds it.
 int WriteFileSafely(std::string_view path, const ByteProducer& produce);
 int WriteFileSafely(std::string_view path, std::string_view bytes);
+// The copies of old contents that in-place saves of path, killed part-way, left (the file may
+// then hold part of its new contents), oldest first; empty when there are none. The oldest holds
+// what the file was before the first of those saves.
+std::vector<std::string> FindInterruptedSaves(std::string_view path);
+// Writes a copy back into path, in place (other names of the file see it too), and removes the
+// copy. 0 or an error number.
+int RestoreInterruptedSave(std::string_view path, const std::string& copy);
+// Removes copies FindInterruptedSaves found (the user keeps the file as it is).
+void DiscardInterruptedSaves(const std::vector<std::string>& copies);
+
 // The message for an error number WriteFileSafely gave for path: the error's text, with the
 // reason added when the name is not a regular file; symbolic links that go round in a loop have
 // a text of their own.
