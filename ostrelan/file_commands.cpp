@@ -171,8 +171,48 @@ bool Shell::OpenNamedFile(const std::string& typed) {
     Info(lines);
     return false;
   }
+  if (OfferInterruptedSave(typed) == Interrupted::kCancelled) return false;
   con_.ShowStatus("Opening file");
   return LoadFile(console::ResolveFileName(typed), true);  // the name as spelled on the disk
+}
+
+// An in-place save of the file, killed part-way, left a copy of what the file held before: the
+// file itself may hold part of the new contents, so it is never used without the user's word.
+// Yes writes the copy back (kRestored), No keeps the file as it is and drops the copy (kNone),
+// Escape or Cancel stop the command (kCancelled).
+Shell::Interrupted Shell::OfferInterruptedSave(const std::string& name) {
+  const std::vector<std::string> copies = console::FindInterruptedSaves(name);
+  if (copies.empty()) return Interrupted::kNone;
+  const std::int16_t answer = Ask("An interrupted save of " + console::ScreenNameFitted(name, 18) +
+                                  " was found.  Restore the old file?");
+  if (answer == kNo) {
+    console::DiscardInterruptedSaves(copies);
+    return Interrupted::kNone;
+  }
+  if (answer != kYes) return Interrupted::kCancelled;
+  const int error = console::RestoreInterruptedSave(name, copies.front());
+  if (error != 0) {
+    Info({"The old file could not be restored:", console::DosErrorText(error)});
+    return Interrupted::kCancelled;
+  }
+  console::DiscardInterruptedSaves({copies.begin() + 1, copies.end()});  // newer, of a torn file
+  return Interrupted::kRestored;
+}
+
+// Before a save over name: an interrupted save's copy is offered first. True when the save goes
+// on; false when it was cancelled or the old file was restored instead (the data stays unsaved).
+bool Shell::MaySaveOver(const std::string& name) {
+  switch (OfferInterruptedSave(name)) {
+    case Interrupted::kNone:
+      return true;
+    case Interrupted::kRestored:
+      table_.NoteAfterDrawing(Shown(name) + " restored as it was; the data is not saved");
+      return false;
+    case Interrupted::kCancelled:
+      break;
+  }
+  StatusHint();
+  return false;
 }
 
 void Shell::OpenText() {
@@ -202,6 +242,12 @@ void Shell::OpenText() {
 }
 
 void Shell::Save() {
+  if (!shared_.DataFileName.empty() && !MaySaveOver(shared_.DataFileName)) {
+    shared_.TableCommand = 0;
+    shared_.TableState = 1;
+    CallTable();
+    return;
+  }
   if (!shared_.DataFileName.empty()) {
     con_.ShowStatus("Saving File");
     con_.MouseHide();
@@ -275,7 +321,7 @@ void Shell::SavingProcedure(bool saveAs) {
                          dialogLines2_);
     if (overwriteResult_ != kYes) result = 0;
   }
-  if (!Accepted(result)) return;
+  if (!Accepted(result) || !MaySaveOver(name)) return;
   shared_.DataFileName = name;
   con_.ShowStatus("Saving File:  " + Shown(name));
   backupName_ = backup ? name.substr(0, name.size() - 1) + "~" : std::string();

@@ -77,6 +77,9 @@ class Shell {
   void OnSaved();
   bool SavedOverRecovery() const;
   bool OpenNamedFile(const std::string& typed);
+  enum class Interrupted { kNone, kRestored, kCancelled };
+  Interrupted OfferInterruptedSave(const std::string& name);
+  bool MaySaveOver(const std::string& name);
   void OpenStartFile();
   bool LoadFile(const std::string& name, bool marksSaved);
   // The rest (commands.cpp).
