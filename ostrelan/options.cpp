@@ -1,7 +1,10 @@
 #include "ostrelan/options.h"
 
+#include "ostrelan/extract_command.h"
+
 #include <string_view>
 
+#include "ostrelan/plot_command.h"
 #include "ostrelan/report_command.h"
 
 #ifndef OSTRELAN_VERSION
@@ -82,6 +85,8 @@ std::string UsageText() {
   return "Usage: ostrelan [--printer=DEST] [/NOHI [/B]] [FILE]\n"
          "       ostrelan report FILE [--csv]\n"
          "       ostrelan convert IN OUT\n"
+         "       ostrelan extract TEXTFILE [--csv]\n"
+         "       ostrelan plot FILE --forest|--funnel [-o OUT]\n"
          "       ostrelan --help | --version\n";
 }
 
@@ -98,7 +103,7 @@ std::string HelpText() {
          "after \"--\".)\n"
          "\n"
          "Without the full-screen window:\n" +
-         std::string(kReportUsage) +
+         std::string(kReportUsage) + std::string(kPlotUsage) + std::string(kExtractUsage) +
          "\n"
          "Options:\n"
          "  --printer=DEST  where print-outs go: a file, to which each one is appended,\n"

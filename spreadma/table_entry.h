@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "reported/table_cells.h"
 #include "spreadma/data/table_model.h"
 #include "spreadma/shell_interface.h"
 
@@ -36,6 +37,11 @@ class DataTable {
   // A status text that the next call shows once it has drawn the window (the key help would
   // cover it at once otherwise).
   void NoteAfterDrawing(std::string text);
+  // Enters the cells of a reported result into the cursor's row as typed and makes the next row
+  // the cursor's row (the table is not drawn: RedrawRows does that); returns the row entered.
+  int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
+  // Draws the study rows, the entry line and the cursor anew, in place.
+  void RedrawRows();
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 
