@@ -28,7 +28,7 @@ STUDIES = (b"study,N,t\r\n"
 
 class CsvInTerminal(unittest.TestCase):
     def setUp(self):
-        self.app = Ostrelan(EXE, args=("studies.csv",))
+        self.app = Ostrelan(EXE)  # a file named here would be opened at start
 
     def tearDown(self):
         self.app.close()

@@ -156,8 +156,9 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
 
 class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
     """Until the menu bar exists, Alt keys stand in for its commands to the table (insert t and
-    X², save and open the data file named on the command line)."""
-    ARGS = ("study.ol",)
+    X², save and open the data file of the table). A file named on the command line is opened at
+    start now, so none is named: the menus reach these commands."""
+    ARGS = ()
 
     def test_insert_save_and_open(self):
         a = self.app
