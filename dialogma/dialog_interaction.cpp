@@ -7,6 +7,7 @@
 #include "console/attributes.h"
 #include "console/file_names.h"
 #include "console/input_controls.h"
+#include "console/scrolling_field.h"
 #include "dialogma/dialog_run.h"
 
 namespace dialogma {
@@ -328,15 +329,23 @@ std::string_view DialogRun::OfferedValue(int line) const {
 DialogRun::Outcome DialogRun::EditFocusedField() {
   const int line = focus_;
   const DialogLineInfo& info = d_.Line(line);
-  int cursorCol = info.col;
+  int cursorCol = info.col, cursorIndex = 0;
   lastField_ = line;
   while (true) {
     std::string& value = Value(line);
-    value.resize(static_cast<std::size_t>(info.width), ' ');
     int trimmed = 0, exitCode = kNoExit, row = info.row, col = info.col;
     const console::FieldOptions options{
         .numbersOnly = info.numeric, .upperCase = false, .exitAttr = d_.attr, .editAttr = d_.attr};
-    console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);
+    if (d_.fileNameCheck) {
+      // A file name may be far longer than the field: the field scrolls along it.
+      if (value.size() < static_cast<std::size_t>(info.width))
+        value.resize(static_cast<std::size_t>(info.width), ' ');
+      console::EditScrollingField(con_, value, console::kMaxPathLength, info.width, exitCode,
+                                  options, row, col, cursorIndex);
+    } else {
+      value.resize(static_cast<std::size_t>(info.width), ' ');
+      console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);
+    }
     if (exitCode == kNoExit) exitCode = console::KeyCode(con_.WaitKey());
     if (d_.fileNameCheck && exitCode < 999) {
       // The name offered on opening (".OL"), left as it was, is not the user's: only Enter
@@ -355,6 +364,7 @@ DialogRun::Outcome DialogRun::EditFocusedField() {
       if (verdict == 1) {
         ShowFaultyName(line, name);
         cursorCol = info.col;
+        cursorIndex = 0;
         continue;
       }
     }
