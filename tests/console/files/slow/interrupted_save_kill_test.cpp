@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -123,6 +124,8 @@ TEST(InterruptedSave, AFileWithSeveralNamesIsOldNewOrOffered) {
   EXPECT_EQ(RunKills(path, tally), "");
   EXPECT_EQ(tally.oldFile + tally.newFile + tally.offered, kKills);
   EXPECT_GT(tally.offered, 0) << "no kill fell inside the write";
+  std::printf("kills: %d old file, %d new file, %d offered the old one back\n", tally.oldFile,
+              tally.newFile, tally.offered);
   EXPECT_EQ(ReadFile(dir.File("other name.OL")), ReadFile(path)) << "still one file";
   // A save that completes leaves no copy behind, finished or not.
   EXPECT_EQ(console::WriteFileSafely(path, "new"), 0);
