@@ -154,6 +154,43 @@ std::string WithoutDoubledExtension(std::string_view typed, std::string_view off
   return name;
 }
 
+namespace {
+
+// Shows the dialog over one listing until it closes other than by "< Help >" (which shows the
+// help and starts again). rawName gets the name field as typed (the tidying would drop a name
+// holding "<").
+std::int16_t RunOverListing(console::Console& con, std::string_view name, const FileKind& kind,
+                            const std::string& location, Listing& list, const Placement& place,
+                            TextArray& lines, std::string& rawName) {
+  const bool save = name == "FSaveAs";
+  while (true) {
+    lines.assign(kLastLine + 1, std::string());
+    TextArray markup = FileMarkup(save, kind, location);
+    lines[kNameLine] = std::string(kind.startName);
+    if (save) lines[kBackupLine] = std::string(1, 'X');
+    lines[kLocationLine] = location;
+    const std::int16_t result = RunDialogPlaced(con, markup, lines, list.items, place);
+    rawName = lines[kNameLine];
+    TidyLines(lines);
+    if (result != kHelpButton) return result;
+    ShowHelp(con, name);
+  }
+}
+
+// The name chosen in dir: the list's item when the list gave the name, else the name typed
+// (without a doubled extension); empty for none.
+std::string ChosenName(const std::string& dir, const FileKind& kind, std::int16_t result,
+                       const std::string& listed, const TextArray& lines, std::string rawName) {
+  if (!listed.empty() && (result == kDoubleClicked || lines[kNameLine] == lines[kListLine]))
+    return JoinDir(dir, listed);
+  rawName.erase(rawName.find_last_not_of(' ') + 1);
+  const std::string typed =
+      WithoutDoubledExtension(console::SystemName(rawName), kind.startName, kind.anyExtension);
+  return typed.empty() ? std::string() : JoinDir(dir, typed);
+}
+
+}  // namespace
+
 // Runs the dialog over one directory after the other until a file name is chosen (or the dialog
 // is cancelled). Element 5 gets the chosen name (with the directory moved to), element 6 the
 // list's name, both as this system's names.
@@ -171,40 +208,17 @@ void ShowFileDialog(console::Console& con, std::string_view name, std::int16_t& 
   while (true) {
     const std::string location = LocationText(con.files(), dir);
     Listing list = ListDirectory(con.files(), dir, kind);
-    // Listed names are 12 wide (longer ones are shown cut); with none, the list's one blank
-    // item of 8 gives the width, as for any list.
+    // Listed names are 12 wide (longer ones are shown cut); with none (at the root, or a
+    // directory that cannot be read), the list's one blank item of 8 gives the width.
     place.itemWidth = list.items.size() > 1 ? kNameWidth : 0;
     std::string rawName;
-    bool again = true;
-    while (again) {
-      again = false;
-      lines.assign(kLastLine + 1, std::string());
-      TextArray markup = FileMarkup(save, kind, location);
-      lines[kNameLine] = std::string(kind.startName);
-      if (save) lines[kBackupLine] = std::string(1, 'X');
-      lines[kLocationLine] = location;
-      result = RunDialogPlaced(con, markup, lines, list.items, place);
-      rawName = lines[kNameLine];  // as typed: the tidying would drop a name holding "<"
-      TidyLines(lines);
-      if (result == kHelpButton) {
-        ShowHelp(con, name);
-        again = true;
-      }
-    }
+    result = RunOverListing(con, name, kind, location, list, place, lines, rawName);
     if (result != 1 && result != kDoubleClicked) return;
     const std::string listShown = lines[kListLine];
     const std::string listed = listShown.empty() ? std::string() : ListedName(list, listShown);
-    std::string chosen;
-    if (!listed.empty() && (result == kDoubleClicked || lines[kNameLine] == listShown)) {
-      chosen = JoinDir(dir, listed);
-    } else {
-      rawName.erase(rawName.find_last_not_of(' ') + 1);
-      std::string typed = console::SystemName(rawName);
-      typed = WithoutDoubledExtension(typed, kind.startName, kind.anyExtension);
-      chosen = typed.empty() ? std::string() : JoinDir(dir, typed);
-    }
+    const std::string chosen = ChosenName(dir, kind, result, listed, lines, rawName);
     if (!chosen.empty() && console::IsDirectoryPath(chosen)) {
-      dir = chosen;
+      dir = chosen;  // a directory chosen: its listing next
       continue;
     }
     lines[kNameLine] = chosen;
