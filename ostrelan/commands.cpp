@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/cp437.h"
 #include "dialogma/help.h"
 #include "ostrelan/shell.h"
 #include "plots/window/plot_window.h"
-#include "console/cp437.h"
+#include "spreadma/data/number_text.h"
 #include "spreadma/reported_dialog.h"
 #include "spreadma/stats/study_effects.h"
-#include "spreadma/data/number_text.h"
 
 namespace ostrelan {
 namespace {
@@ -152,13 +152,15 @@ void Shell::InsertHeading() {
 
 // Statistics > Forest Plot and Funnel Plot: the studies of the table in a window of their own.
 void Shell::ForestPlot() {
-  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
-  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kForest);
+  const spreadma::TableData& data = table_.Model().data();
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(data.values);
+  plots::ShowPlotWindow(con_, effects, data.LabelsByRow(), plots::PlotKind::kForest);
 }
 
 void Shell::FunnelPlot() {
-  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
-  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kFunnel);
+  const spreadma::TableData& data = table_.Model().data();
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(data.values);
+  plots::ShowPlotWindow(con_, effects, data.LabelsByRow(), plots::PlotKind::kFunnel);
 }
 
 // A result chosen in the viewer's list of the reported results: confirmed with its direction,

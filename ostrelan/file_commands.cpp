@@ -262,6 +262,13 @@ void Shell::Save() {
     return;
   }
   if (!shared_.DataFileName.empty()) {
+    if (!KeepTextsOnSave(shared_.DataFileName)) {
+      con_.ShowStatus("File Not Saved");
+      shared_.TableCommand = 0;
+      shared_.TableState = 1;
+      CallTable();
+      return;
+    }
     con_.ShowStatus("Saving File");
     con_.MouseHide();
     shared_.DataSaved = 1;  // the table sets it back to 0 when the save fails
@@ -327,8 +334,10 @@ void Shell::SavingProcedure(bool saveAs) {
     return;
   }
   const bool backup = dialogLines_[kBackupLine] == "X";
+  const std::string chosen = name;
+  if (Accepted(result) && !KeepTextsOnSave(name)) result = 0;
   // Saving uses the name as typed: a file whose name differs only in case is another file.
-  if (Accepted(result) && console::IsRegularFilePath(name)) {
+  if (Accepted(result) && name == chosen && console::IsRegularFilePath(name)) {
     dialogLines2_.assign(20, std::string());
     dialogma::ShowDialog(con_, "YNCH", Shown(name) + " exists.  Overwrite?", overwriteResult_,
                          dialogLines2_);

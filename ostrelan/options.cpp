@@ -1,9 +1,8 @@
 #include "ostrelan/options.h"
 
-#include "ostrelan/extract_command.h"
-
 #include <string_view>
 
+#include "ostrelan/extract_command.h"
 #include "ostrelan/plot_command.h"
 #include "ostrelan/report_command.h"
 

@@ -15,7 +15,9 @@
 #include <string_view>
 
 #include "console/dos_files.h"
+#include "spreadma/data/csv.h"
 #include "spreadma/data/table_file.h"
+#include "spreadma/stats/csv_import.h"
 
 namespace ostrelan {
 
@@ -74,8 +76,8 @@ void RecoveryKeeper::RemoveStaleTemporaries() const {
   if (d == nullptr) return;
   while (const dirent* e = readdir(d)) {
     const std::string_view name(e->d_name);
-    for (int slot = 0; slot < kRecoverySlots; ++slot) {
-      const std::string prefix = RecoveryFileName(slot) + ".tmp";
+    for (int n = 0; n < 2 * kRecoverySlots; ++n) {  // each file and its companion
+      const std::string prefix = RecoveryFileName(n / 2) + (n % 2 == 0 ? ".tmp" : ".csv.tmp");
       if (!name.starts_with(prefix)) continue;
       const std::string_view digits = name.substr(prefix.size());
       if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
@@ -188,9 +190,47 @@ bool RecoveryKeeper::WriteText(const std::string& text, const std::string& path,
   return true;
 }
 
+// The texts change seldom (a label edited, a row moved): comparing them with those last written
+// costs far less than writing them after every entry.
+bool RecoveryKeeper::UpdateTexts(const spreadma::TableData& data, std::string& error) {
+  const bool none = data.texts.empty() && data.extra_names.empty();
+  if (none) {
+    if (textsWritten_) RemoveTexts();
+    return true;
+  }
+  if (textsWritten_ && texts_ == data.texts && extraNames_ == data.extra_names) return true;
+  if (!WriteText(spreadma::StudiesCsvText(data), TextsPath(), error)) return false;
+  texts_ = data.texts;
+  extraNames_ = data.extra_names;
+  textsWritten_ = true;
+  return true;
+}
+
+void RecoveryKeeper::RemoveTexts() {
+  unlink(TextsPath().c_str());
+  textsWritten_ = false;
+  texts_.clear();
+  extraNames_.clear();
+}
+
+bool RecoveryKeeper::RestoreTexts(spreadma::TableData& data) const {
+  struct stat st {};
+  if (stat(TextsPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  spreadma::TableData companion;
+  if (!stats::ImportStudiesCsvFile(TextsPath(), companion).ok()) return false;
+  data.extra_names = std::move(companion.extra_names);
+  data.texts.clear();
+  for (int r = 1; r <= std::min(data.MaxRows(), companion.MaxRows()); ++r) {
+    const spreadma::RowText* text = companion.TextOf(r);
+    if (text != nullptr && !text->Empty()) data.MutableText(r) = *text;
+  }
+  return true;
+}
+
 bool RecoveryKeeper::Changed(const spreadma::TableData& data, std::string& error) {
   dirty_ = true;
   if (!MayWrite()) return true;
+  if (!UpdateTexts(data, error)) return false;
   if (!WriteText(text_.Text(data), Path(), error)) return false;
   dirty_ = false;
   written_ = true;
@@ -206,12 +246,14 @@ void RecoveryKeeper::Clean() {
   dirty_ = false;
   if (!Holding() || suspended_ || held_) return;
   RemoveFile(Path());
+  RemoveTexts();
   written_ = false;
 }
 
 void RecoveryKeeper::DeleteSlot(int slot) {
   if (!Holding()) return;
   RemoveFile(SlotPath(slot));
+  RemoveFile(SlotTextsPath(slot));
 }
 
 }  // namespace ostrelan

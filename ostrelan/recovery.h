@@ -26,6 +26,11 @@ inline constexpr int kRecoverySlots = 9;  // Ostrelan.~^~, then Ostrelan-2.~^~ .
 // The name of recovery file slot (0 Ostrelan.~^~, 1 Ostrelan-2.~^~, ...).
 std::string RecoveryFileName(int slot);
 
+// The companion of a recovery file for what the data file format has no place for: the
+// studies' labels and further columns, as a CSV file of studies (the recovery file's name and
+// ".csv"). Written (before the recovery file) whenever they change, and removed with it.
+inline constexpr const char* kRecoveryTextsName = "Ostrelan.~^~.csv";
+
 // The data file's text kept row by row, so that after a change only the rows that changed are
 // turned into text again (a large table is written after every entry).
 class RecoveryText {
@@ -67,6 +72,9 @@ class RecoveryKeeper {
   // first free one). False when every slot is taken: the run keeps no recovery file then.
   bool UseSlot(int slot);
   bool UseFirstFreeSlot();
+  // The companion of this run's file, and of a slot's.
+  std::string TextsPath() const { return SlotTextsPath(slot_); }
+  std::string SlotTextsPath(int slot) const { return SlotPath(slot) + ".csv"; }
 
   // While an existing file waits to be offered, changes are only noted, never written.
   void HoldWrites(bool hold);
@@ -83,11 +91,16 @@ class RecoveryKeeper {
   // The data is saved (or given up): removes the file when this keeper may.
   void Clean();
   bool Dirty() const { return dirty_; }
-  // Deletes a slot's file whatever it holds (the user confirmed it is not wanted).
+  // Deletes a slot's file (and its companion) whatever it holds (the user confirmed it is not
+  // wanted); Delete, this run's own.
   void DeleteSlot(int slot);
+  void Delete() { DeleteSlot(slot_); }
   // Removes, for every slot, the temporary files (name + ".tmp" + pid) of writes by processes
   // that no longer run. Only while holding the lock.
   void RemoveStaleTemporaries() const;
+  // Puts the labels and further columns of the companion file (when there is one that can be
+  // read) into data just loaded from the recovery file. False when there was none.
+  bool RestoreTexts(spreadma::TableData& data) const;
 
   // Writes the data's file text to path aside and renames it into place (no flush to disk:
   // the file is for a program that ends, not for a machine that stops).
@@ -106,6 +119,12 @@ class RecoveryKeeper {
   bool dirty_ = false;    // a change not yet in the file
   bool written_ = false;  // this run wrote the file
   RecoveryText text_;
+  // Writes or removes the companion when the data's texts differ from those last written.
+  bool UpdateTexts(const spreadma::TableData& data, std::string& error);
+  void RemoveTexts();
+  std::vector<spreadma::RowText> texts_;  // as last written to the companion
+  std::vector<std::string> extraNames_;
+  bool textsWritten_ = true;  // (or may be there from an earlier run: checked at the first write)
 };
 
 }  // namespace ostrelan

@@ -5,6 +5,7 @@
 
 #include "console/event.h"
 #include "dialogma/help.h"
+#include "spreadma/study_label.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 
@@ -125,6 +126,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kFind:
       scan = scan::kF4;
       return true;
+    case command::kStudyLabel:
+      EditStudyLabel(*this);
+      return true;
     case command::kMetaAnalyze:
       scan = scan::kF3;
       return true;
@@ -180,6 +184,8 @@ void TableEditor::Loop() {
         if (con_.AltHeld()) return;
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
+      } else if (key.size() == 1 && key[0] == console::key::kCtrlE) {
+        EditStudyLabel(*this);
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
                  key[0] != console::key::kEscape) {
         scan = CellEntry(key[0]);

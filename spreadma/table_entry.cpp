@@ -38,7 +38,9 @@ int DataTable::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
   return editor_->EnterAtCursorRow(cells);
 }
 
-void DataTable::RedrawRows() { editor_->Redraw(); }
+void DataTable::RedrawRows() {
+  editor_->Redraw();
+}
 
 void DataTable::SetChangeObserver(std::function<void(DataChange)> observer) {
   observer_ = std::move(observer);
@@ -50,6 +52,11 @@ void DataTable::SetSaveObserver(std::function<void()> observer) {
 
 void DataTable::NoteAfterDrawing(std::string text) {
   noteAfterDrawing_ = std::move(text);
+}
+
+void DataTable::SetLoadObserver(
+    std::function<void(const std::string& name, TableModel& model)> observer) {
+  loadObserver_ = std::move(observer);
 }
 
 void DataTable::TableEntry(SharedVariables& shared) {
@@ -66,6 +73,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
       // file that failed to load with other data.
       const FileResult result = LoadTableOrCsv(con_, model_, shared.DataFileName);
       if (result.ok()) {
+        if (loadObserver_) loadObserver_(shared.DataFileName, model_);
         shared.MaxRows = static_cast<std::int16_t>(model_.MaxRows());
         editor_->MarkChanged(DataChange::kLoaded);
       } else {

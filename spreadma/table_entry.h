@@ -37,6 +37,9 @@ class DataTable {
   // A status text that the next call shows once it has drawn the window (the key help would
   // cover it at once otherwise).
   void NoteAfterDrawing(std::string text);
+  // Called after a file named name was loaded whole into the model, before the window is
+  // drawn: the shell adds what the file has no place for (the recovery file's labels).
+  void SetLoadObserver(std::function<void(const std::string& name, TableModel& model)> observer);
   // Enters the cells of a reported result into the cursor's row as typed and makes the next row
   // the cursor's row (the table is not drawn: RedrawRows does that); returns the row entered.
   int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
@@ -52,6 +55,7 @@ class DataTable {
   std::function<void(DataChange)> observer_;
   std::function<void()> saveObserver_;
   std::string noteAfterDrawing_;
+  std::function<void(const std::string&, TableModel&)> loadObserver_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 

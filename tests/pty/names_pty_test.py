@@ -115,6 +115,8 @@ class NamesPtyTest(unittest.TestCase):
         # Saved as "Study 3.OL" (typed in front of the offered ".OL"). The moment the save has
         # reached the disk, still in the table, the recovery file is gone and the backup made.
         self.save_as(a, "Study 3")
+        self.wait_text(a, "Save without them?")  # the study labels: a data file has no place
+        self.keys(a, b"y")
         self.wait_text(a, "File Study 3.OL Saved")
         self.wait_title(a, "Study 3.OL")
         self.assertAlmostEqual(first_p(self.path("Study 3.OL")), 0.07, places=6)
