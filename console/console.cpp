@@ -139,6 +139,19 @@ int Console::AltHeld() const {
   return !keys_.empty() && keys_.front().alt ? -1 : 0;
 }
 
+void Console::HoldAltKey() {
+  if (!keys_.empty() && keys_.front().alt) keys_.front().held = true;
+}
+
+void Console::FlushKeys() {
+  const bool keep = !keys_.empty() && keys_.front().held;
+  if (keep) {
+    keys_.erase(keys_.begin() + 1, keys_.end());
+  } else {
+    keys_.clear();
+  }
+}
+
 int Console::MouseInit() {
   mousePresent_ = backend_.HasMouse();
   mouseShowCount_ = -1;

@@ -104,8 +104,12 @@ class Console {
   void PushKeyFront(std::string_view keyText);
   // -1 while an Alt+key waits at the head of the buffer, else 0.
   int AltHeld() const;
-  // Discards every key waiting.
-  void FlushKeys() { keys_.clear(); }
+  // Marks the Alt+key at the head of the buffer as still held: it ended a table hand-over and
+  // stays for the menu bar however many hand-overs follow, so a discard of the keys typed
+  // ahead (FlushKeys, as a file copy does) keeps it. Nothing happens when no Alt+key waits.
+  void HoldAltKey();
+  // Discards every key waiting, except an Alt+key marked held (HoldAltKey).
+  void FlushKeys();
 
   // Mouse services (do nothing, or give zeros, until MouseInit found a mouse).
   int MouseInit();
@@ -147,6 +151,7 @@ class Console {
   struct QueuedKey {
     std::string text;
     bool alt = false;
+    bool held = false;  // see HoldAltKey
   };
   void Apply(const Event& e);
 

@@ -141,7 +141,10 @@ bool TableEditor::FirstPassCommand(int& scan) {
 TableEditor::Input TableEditor::WaitForInput(std::string& key) {
   FlushChanges();
   while (true) {
-    if (con_.AltHeld()) return Input::kLeave;
+    if (con_.AltHeld()) {
+      con_.HoldAltKey();  // the following hand-overs end on it too, until the menu bar has it
+      return Input::kLeave;
+    }
     key = con_.InKey();
     if (!key.empty()) return Input::kKey;
     int col = 0, row = 0, buttons = 0;
@@ -171,7 +174,10 @@ void TableEditor::Loop() {
         const Input outcome = HandleMouse(scan);
         if (outcome == Input::kLeave) return;
         if (outcome == Input::kMouse) waited = true;  // a cell was chosen and the delay ran
-        if (con_.AltHeld()) return;
+        if (con_.AltHeld()) {
+          con_.HoldAltKey();
+          return;
+        }
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
