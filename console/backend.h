@@ -20,6 +20,9 @@ class Backend {
   // With no time-out it waits until an event arrives (an idle program sleeps here).
   virtual std::optional<Event> NextEvent(std::optional<int> timeoutMs) = 0;
 
+  // The terminal has one row less than the screen: it shows rows 1-23 and the status line on
+  // its last row, leaving row 24 out.
+  virtual bool ShortTerminal() const { return false; }
   virtual bool HasColours() const = 0;
   virtual bool HasMouse() const = 0;
   virtual void Bell() = 0;

@@ -29,6 +29,7 @@ std::string PrinterBytes(char ch) {
 Console::Console(Backend& backend, Clock& clock, Printer& printer)
     : backend_(backend), clock_(clock), printer_(printer) {
   files_.SetKeyDiscarder([this] { FlushKeys(); });
+  screen_.SetShortTerminal(backend_.ShortTerminal());
 }
 
 void Console::Present() {
@@ -92,6 +93,7 @@ void Console::Apply(const Event& e) {
     }
     case Event::Type::Resize:
       presented_ = 0;  // the back end repaints in full on the next present
+      screen_.SetShortTerminal(backend_.ShortTerminal());
       break;
     case Event::Type::Quit:
       throw QuitRequested{e.signal};

@@ -150,6 +150,7 @@ void TerminalBackend::Enqueue(Event e) {
 bool TerminalBackend::PlaceMouse(MouseEvent& m) {
   m.row -= writer_.Top();
   m.col -= writer_.Left();
+  if (writer_.ShortTerminal() && m.row >= kRowLeftOut) m.row += 1;  // its last row is row 25
   const bool inside = m.row >= 1 && m.row <= kRows && m.col >= 1 && m.col <= kColumns;
   const int bit = m.button >= 1 && m.button <= 3 ? 1 << m.button : 0;
   if (m.action == MouseAction::Press) {
@@ -212,7 +213,7 @@ void TerminalBackend::CheckSize() {
   if (rows == rows_ && cols == cols_) return;
   rows_ = rows, cols_ = cols;
   writer_.Invalidate();
-  if (rows < kRows || cols < kColumns) {
+  if (rows < kRows - 1 || cols < kColumns) {
     tooSmall_ = true;
     buttonsInside_ = 0;
     Write(EnlargeRequest(rows, cols, writer_.options()));

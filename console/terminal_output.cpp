@@ -212,15 +212,24 @@ void FrameWriter::Invalidate() {
 }
 
 void FrameWriter::SetTerminalSize(int rows, int cols) {
+  const bool shortTerminal = rows == kRows - 1;
+  const int shownRows = shortTerminal ? kRows - 1 : kRows;
   const int top = std::max(0, (rows - kRows) / 2), left = std::max(0, (cols - kColumns) / 2);
-  const bool lastCell = options_.protectLastCell && top + kRows == rows && left + kColumns == cols;
-  if (top == top_ && left == left_ && lastCell == lastCellProtected_) return;
-  top_ = top, left_ = left, lastCellProtected_ = lastCell;
+  const bool lastCell =
+      options_.protectLastCell && top + shownRows == rows && left + kColumns == cols;
+  if (top == top_ && left == left_ && lastCell == lastCellProtected_ && shortTerminal == short_)
+    return;
+  top_ = top, left_ = left, lastCellProtected_ = lastCell, short_ = shortTerminal;
   Invalidate();
 }
 
+int FrameWriter::TerminalRow(int row) const {
+  if (!short_ || row < kRowLeftOut) return row;
+  return row == kRowLeftOut ? 0 : row - 1;
+}
+
 std::string FrameWriter::Cup(int row, int col) const {
-  return CupAt(row + top_, col + left_);
+  return CupAt(TerminalRow(row) + top_, col + left_);
 }
 
 // The cell is the terminal's last one and writing it would scroll the terminal.
@@ -302,7 +311,14 @@ void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
     cursorShown_ = false;
     return;
   }
-  const int row = std::clamp(cursor.row, 1, kRows), col = std::clamp(cursor.col, 1, kColumns);
+  int row = std::clamp(cursor.row, 1, kRows);
+  const int col = std::clamp(cursor.col, 1, kColumns);
+  if (TerminalRow(row) == 0 && !canHide) row = kRowLeftOut - 1;
+  if (TerminalRow(row) == 0) {  // on the row the terminal leaves out
+    if (cursorShown_ != false) out += options_.cursorHide;
+    cursorShown_ = false;
+    return;
+  }
   if (at_.row != row || at_.col != col) out += Cup(row, col);
   at_ = {row, col};
   if (options_.cursorShape) {
@@ -328,6 +344,7 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
     at_ = {};
   }
   for (int row = 1; row <= kRows; ++row) {
+    if (TerminalRow(row) == 0) continue;
     for (int col = 1; col <= kColumns; ++col) {
       const int i = (row - 1) * kColumns + (col - 1);
       if (!full && SameOnTerminal(shown_[i], cells[i])) continue;
@@ -342,6 +359,36 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
   return out;
 }
 
+namespace {
+
+// Lines of at most cols characters made of the pieces, joined by blanks; a piece wider than a
+// line is broken between its words, and a word wider than a line is left out.
+std::vector<std::string> WrapPieces(const std::vector<std::string>& pieces, int cols) {
+  auto width = [](const std::string& s) {
+    return static_cast<int>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  auto add = [&](const std::string& piece) {
+    const int w = width(piece);
+    if (!line.empty() && width(line) + 1 + w > cols) lines.push_back(line), line.clear();
+    if (w > cols) return false;
+    line += (line.empty() ? "" : " ") + piece;
+    return true;
+  };
+  for (const std::string& piece : pieces) {
+    if (add(piece)) continue;
+    std::istringstream words(piece);
+    std::string word;
+    while (words >> word) add(word);
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
 std::string EnlargeRequest(int rows, int cols, const OutputOptions& options) {
   const bool ascii = options.charset == Charset::kAscii;
   std::string out = ascii && options.lineDrawing.Usable() ? options.lineDrawing.off : "";
@@ -349,33 +396,19 @@ std::string EnlargeRequest(int rows, int cols, const OutputOptions& options) {
   if (!options.cursorShow.empty()) out += options.cursorHide;
   out += "\x1b[2J";
   if (rows < 1 || cols < 1) return out;
-  // The words of the request, wrapped to the width (a word longer than a line is cut).
-  const std::string by = ascii ? " x " : " × ";
-  const std::string size = std::to_string(cols) + by + std::to_string(rows);
-  std::istringstream words("Please enlarge the terminal to at least 80" + by + "25 (it is " + size +
-                           ") or press Ctrl+Q to quit");
-  std::vector<std::string> lines;
-  std::vector<int> widths;
-  std::string word, line;
-  int lineWidth = 0;
-  auto width = [](const std::string& s) {
-    return static_cast<int>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-  };
-  while (words >> word) {
-    const int w = width(word);
-    if (lineWidth > 0 && lineWidth + 1 + w > cols) {
-      lines.push_back(line), widths.push_back(lineWidth);
-      line.clear(), lineWidth = 0;
-    }
-    if (w > cols) continue;  // cannot be shown at all in so narrow a terminal
-    line += (lineWidth ? " " : "") + word;
-    lineWidth += (lineWidth ? 1 : 0) + w;
-  }
-  if (lineWidth) lines.push_back(line), widths.push_back(lineWidth);
+  const std::string by = ascii ? " x " : " \xC3\x97 ";
+  const std::vector<std::string> lines =
+      WrapPieces({"Please enlarge the terminal", "to at least 80" + by + std::to_string(kRows - 1),
+                  "(it is " + std::to_string(cols) + by + std::to_string(rows) + ")",
+                  "or press Ctrl+Q to quit"},
+                 cols);
   const int shown = std::min<int>(rows, static_cast<int>(lines.size()));
   const int top = (rows - shown) / 2 + 1;
-  for (int i = 0; i < shown; ++i) out += CupAt(top + i, (cols - widths[i]) / 2 + 1) + lines[i];
+  for (int i = 0; i < shown; ++i) {
+    const int w = static_cast<int>(
+        std::count_if(lines[i].begin(), lines[i].end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    out += CupAt(top + i, (cols - w) / 2 + 1) + lines[i];
+  }
   return out;
 }
 

@@ -85,8 +85,13 @@ class FrameWriter {
   std::string Update(const Screen& screen) { return Update(screen.Cells(), screen.CursorState()); }
   // The terminal's contents are no longer known (it was cleared, resized or given away).
   void Invalidate();
-  // The terminal's size: the screen is shown centred in it (repainted when that moves it).
+  // The terminal's size: the screen is shown centred in it (repainted when that moves it). A
+  // terminal of one row less shows rows 1-23 at its top and row 25 on its last row.
   void SetTerminalSize(int rows, int cols);
+  bool ShortTerminal() const { return short_; }
+  // The terminal row (from 1, before the offset) a screen row is shown on; 0 for row 24 on a
+  // short terminal.
+  int TerminalRow(int row) const;
   // Where the screen's top-left cell is on the terminal, as offsets from its top-left corner.
   int Top() const { return top_; }
   int Left() const { return left_; }
@@ -114,6 +119,7 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_;
   std::optional<bool> lineDrawingOn_;
   int top_ = 0, left_ = 0;
+  bool short_ = false;
   bool lastCellProtected_ = false;
   bool valid_ = false;
   CellGrid shown_{};
@@ -124,7 +130,9 @@ class FrameWriter {
 };
 
 // The bytes that clear a terminal of rows x cols and show, centred, the request to make it at
-// least 80 x 25 or to quit with Ctrl+Q (cut to what fits), in the options' character set.
+// least 80 x 24 or to quit with Ctrl+Q, in the options' character set. Lines break between
+// phrases where they can (between words only where a phrase is wider than the terminal), and
+// what does not fit is cut.
 std::string EnlargeRequest(int rows, int cols, const OutputOptions& options = {});
 
 }  // namespace console
