@@ -311,9 +311,10 @@ void DrawList(Console& con, std::span<const std::string> items, const ListLayout
   con.MouseShow();
 }
 
-// Moves the current item for a cursor key; false for a key the list does not move on.
+// Moves the current item for a cursor key or a wheel notch (one item); false for a key the list
+// does not move on.
 bool MoveInList(int scanCode, int count, int rows, int& current, int& first) {
-  switch (scanCode) {
+  switch (WheelAsArrow(scanCode)) {
     case scan::kDown:
       if (current < count) ++current;
       break;
@@ -379,8 +380,9 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
         break;
       }
       if (count == 0 || !MoveInList(-k, count, rowsShown, current, firstShown)) {
-        if (count == 0 &&
-            (k == -scan::kUp || k == -scan::kDown || k == -scan::kLeft || k == -scan::kRight))
+        const int arrow = -WheelAsArrow(-k);
+        if (count == 0 && (arrow == -scan::kUp || arrow == -scan::kDown || arrow == -scan::kLeft ||
+                           arrow == -scan::kRight))
           continue;
         code = k;
         break;

@@ -334,6 +334,13 @@ DecodeResult InputDecoder::PasteBody(std::string_view b, bool final) {
   return r;
 }
 
+// A wheel report (button code 64 up, 65 down, with or without Shift, Alt or Ctrl) is a notch;
+// the sideways codes 66 and 67, motion and releases are dropped.
+DecodeResult InputDecoder::Wheel(std::size_t length, int cb, bool press) {
+  if (!press || (cb & 32) != 0 || (cb & 3) > 1) return Used(length);
+  return Give(length, Event::Key(ExtendedKey((cb & 3) == 0 ? scan::kWheelUp : scan::kWheelDown)));
+}
+
 // SGR mouse report: ESC [ < button ; column ; row M (press, motion) or m (release).
 DecodeResult InputDecoder::SgrMouse(std::string_view b) {
   if (!b.starts_with("\x1b[<")) return NotMine();
@@ -343,7 +350,8 @@ DecodeResult InputDecoder::SgrMouse(std::string_view b) {
   if (p.final != 'M' && p.final != 'm') return Used(p.length);
   if (p.params.size() != 3 || p.odd) return Used(p.length);
   const int cb = Param(p, 0, -1), col = Param(p, 1, 0), row = Param(p, 2, 0);
-  if (cb < 0 || col < 1 || row < 1 || (cb & (64 | 128)) != 0) return Used(p.length);  // wheel
+  if (cb < 0 || col < 1 || row < 1 || (cb & 128) != 0) return Used(p.length);
+  if ((cb & 64) != 0) return Wheel(p.length, cb, p.final == 'M');
   const int button = MouseButton(cb);
   const MouseAction action = (cb & 32) != 0   ? MouseAction::Move
                              : p.final == 'M' ? MouseAction::Press
@@ -358,7 +366,8 @@ DecodeResult InputDecoder::X10Mouse(std::string_view b) {
   if (b.size() < 3 || !b.starts_with("\x1b[M")) return NotMine();
   if (b.size() < 6) return Partial();
   const int cb = U(b[3]) - 32, col = U(b[4]) - 32, row = U(b[5]) - 32;
-  if (cb < 0 || col < 1 || row < 1 || (cb & 64) != 0) return Used(6);
+  if (cb < 0 || col < 1 || row < 1) return Used(6);
+  if ((cb & 64) != 0) return Wheel(6, cb, true);
   std::optional<Event> e;
   if ((cb & 32) != 0) {
     e = MouseEventAt(MouseAction::Move, MouseButton(cb), row, col);

@@ -64,6 +64,7 @@ class InputDecoder {
   DecodeResult SkipRunaway(std::string_view b);
   DecodeResult PasteBody(std::string_view b, bool final);
   DecodeResult SgrMouse(std::string_view b);
+  DecodeResult Wheel(std::size_t length, int cb, bool press);
   DecodeResult X10Mouse(std::string_view b);
   DecodeResult Csi(std::string_view b);
   DecodeResult Ss3(std::string_view b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "console/event.h"
 #include "dialogma/help.h"
@@ -17,6 +18,7 @@ using namespace place;
 namespace scan = console::scan;
 
 constexpr int kTextCursorStartLine = 7;
+constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
 
 }  // namespace
 
@@ -211,7 +213,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
     int scan;
     void (*act)(TableEditor&);
   };
-  static constexpr std::array<Entry, 15> kKeys = {{
+  static constexpr std::array<Entry, 17> kKeys = {{
       {scan::kDown, [](TableEditor& e) { e.Down(); }},
       {scan::kUp, [](TableEditor& e) { e.Up(); }},
       {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
@@ -226,6 +228,8 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
       {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
+      {scan::kWheelUp, [](TableEditor& e) { e.Wheel(-kWheelRows); }},
+      {scan::kWheelDown, [](TableEditor& e) { e.Wheel(kWheelRows); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {
@@ -250,6 +254,39 @@ void TableEditor::Down() {
     view_.DrawRow(v.top_row + kRowsShown - 1, kLastStudyRow);
     con_.MouseShow();
   }
+  view_.DrawHighlight();
+}
+
+// A notch of the mouse wheel: the window moves rows study rows (up when negative) and the cursor
+// with it, keeping its place in the window; where the window can move no further, the cursor
+// alone moves. Only the rows that come into view are drawn.
+void TableEditor::Wheel(int rows) {
+  ViewState& v = View();
+  const int maxRows = model_.MaxRows();
+  const int top = std::clamp(v.top_row + rows, 1, std::max(1, maxRows - (kRowsShown - 1)));
+  const int moved = top - v.top_row;
+  const int cursor = std::clamp(v.cursor_row + (moved != 0 ? moved : rows), std::max(1, top),
+                                std::min(maxRows, top + kRowsShown - 1));
+  if (moved == 0 && cursor == v.cursor_row) return;
+  view_.RemoveHighlight();
+  v.cursor_row = static_cast<std::int16_t>(cursor);
+  if (moved != 0) {
+    const int n = std::abs(moved);
+    con_.MouseHide();
+    auto& scr = con_.screen();
+    if (moved > 0) {
+      scr.ScrollAreaUp(kFirstStudyRow, 2, kLastStudyRow, kDataRight, n);
+    } else {
+      scr.ScrollAreaDown(kFirstStudyRow, 2, kLastStudyRow, kDataRight, n);
+    }
+    v.top_row = static_cast<std::int16_t>(top);
+    for (int i = 0; i < n; ++i) {
+      const int shown = moved > 0 ? kRowsShown - n + i : i;  // 0 is the first row shown
+      view_.DrawRow(top + shown, kFirstStudyRow + shown);
+    }
+    con_.MouseShow();
+  }
+  view_.DrawEntryLine();
   view_.DrawHighlight();
 }
 

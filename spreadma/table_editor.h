@@ -69,6 +69,7 @@ class TableEditor final : public EditorContext {
   // Navigation (the key table).
   void Down();
   void Up();
+  void Wheel(int rows);
   void Left(bool shiftTab);
   void Right(bool tab);
   void PageUp();

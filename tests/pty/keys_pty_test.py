@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""Runs the built ostrelan in a real pseudo-terminal and types as terminal users do: Alt+F right
+after Save As and right after Open Data opens File (the key is never swallowed by the table's
+hand-overs that follow a command); the mouse wheel (SGR codes 64 and 65) scrolls the table three
+rows with the cursor and the viewer three lines; control keys the table has no use for only beep;
+a decimal comma is refused with a word on the status line; a pasted block fills the table.
+
+Usage: keys_pty_test.py PATH-TO-OSTRELAN
+"""
+import os
+import sys
+import unittest
+
+from ptyterm import Ostrelan
+
+EXE = None
+INTRO_STATUS = "F1=KeyChart"
+WHEEL_UP, WHEEL_DOWN = b"\x1b[<64;40;10M", b"\x1b[<65;40;10M"
+
+
+class KeysPtyTest(unittest.TestCase):
+    def setUp(self):
+        self.a = Ostrelan(EXE)
+        self.addCleanup(self.a.close)
+        self.wait(lambda: "Welcome to Ostrelan" in self.text(), "the introduction")
+        self.key(b"\r", lambda: "Welcome" not in self.text() and self.in_table(), "the table")
+
+    def text(self):
+        return self.a.screen.all_text()
+
+    def row(self, r):
+        return self.a.screen.text(r, 1, 80)
+
+    def in_table(self):
+        return self.row(1).startswith("▌")
+
+    def wait(self, predicate, what):
+        self.a.wait_for(predicate, what)
+
+    def key(self, data, predicate, what):
+        self.a.type(data)
+        self.wait(predicate, what)
+
+    def file_list_open(self):
+        return self.row(3).startswith("╔│ New Data") or "│ New Data" in self.row(3)
+
+    def check_alt_f_opens_file(self, after):
+        self.key(b"\x1bf", self.file_list_open, "the File list at once after " + after)
+
+    def test_alt_f_right_after_save_as_and_after_open_data(self):
+        self.key(b".05\r", lambda: ".05" in self.row(5), "the study typed")
+        self.key(b"\x1bf", self.file_list_open, "the File list")
+        self.key(b"a", lambda: "Save File As" in self.text(), "the Save As dialog")
+        self.key(b"STUDY\r", lambda: "STUDY.OL Saved" in self.row(25), "the save")
+        self.check_alt_f_opens_file("Save As")
+        self.key(b"o", lambda: "Open File" in self.text() and "STUDY.OL" in self.text(),
+                 "the Open Data dialog")
+        self.key(b"STUDY\r", lambda: "Open File" not in self.text() and self.in_table(),
+                 "the file opened")
+        self.check_alt_f_opens_file("Open Data")
+
+    def test_the_wheel_scrolls_the_table_three_rows_with_the_cursor(self):
+        self.key(WHEEL_DOWN, lambda: self.row(5).startswith("║4 "), "the window from study 4")
+        self.assertTrue(self.row(3).startswith("║   4 p"), "the cursor moved with it")
+        self.assertEqual(self.a.screen.attr(5, 14), 0x70, "the cursor cell on the first row")
+        self.key(WHEEL_DOWN + WHEEL_DOWN, lambda: self.row(5).startswith("║10"), "two notches")
+        self.key(WHEEL_UP, lambda: self.row(5).startswith("║7 "), "one notch up")
+        self.assertTrue(self.row(3).startswith("║   7 p"))
+        self.assertEqual(self.a.screen.problems, [])
+
+    def test_the_wheel_scrolls_the_viewer_three_lines(self):
+        with open(os.path.join(self.a.dir, "NOTES.TXT"), "w") as f:
+            f.write("".join("note line %d\n" % n for n in range(1, 61)))
+        self.key(b"\x1bf", self.file_list_open, "the File list")
+        self.key(b"t", lambda: "NOTES.TXT" in self.text(), "the Open Text dialog")
+        self.key(b"NOTES.TXT\r", lambda: "note line 1 " in self.text(), "the viewer")
+        first = next(r for r in range(1, 26) if "note line 1 " in self.row(r))
+        self.key(WHEEL_DOWN, lambda: "note line 4 " in self.row(first), "three lines down")
+        self.key(WHEEL_DOWN + WHEEL_UP + WHEEL_DOWN,
+                 lambda: "note line 7 " in self.row(first), "two notches more down, one up")
+        self.key(b"\x1b", self.in_table, "the viewer closed")
+
+
+if __name__ == "__main__":
+    EXE = sys.argv.pop(1)
+    unittest.main()

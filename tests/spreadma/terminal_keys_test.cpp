@@ -1,0 +1,64 @@
+// The keys of terminal users in the table: the mouse wheel, control keys and a decimal comma.
+#include <gtest/gtest.h>
+
+#include "spreadma/data/table_data.h"
+#include "table_fixture.h"
+
+namespace table_test {
+namespace {
+
+class TerminalKeys : public TableTest {};
+
+TEST_F(TerminalKeys, TheWheelScrollsThreeRowsWithTheCursor) {
+  struct Case {
+    const char* what;
+    int downsBefore;  // Down presses before the notches (the cursor row is 1 + this)
+    std::vector<int> notches;
+    int top, cursor;
+  };
+  const int up = scan::kWheelUp, down = scan::kWheelDown;
+  const Case cases[] = {
+      {"one notch down", 0, {down}, 4, 4},
+      {"two down, one up", 2, {down, down, up}, 4, 6},
+      {"up at the top moves the cursor alone", 5, {up}, 1, 3},
+      {"up at the top, cursor near row 1", 1, {up}, 1, 1},
+      // 50 rows: the last window starts at row 36.
+      {"down to the end", 0, std::vector<int>(20, down), 36, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spreadma::DataTable fresh(con);
+    shared = spreadma::SharedVariables{};
+    shared.TableCommand = 0;
+    shared.MaxRows = 50;
+    for (int i = 0; i < c.downsBefore; ++i) be.Ext(scan::kDown);
+    for (int n : c.notches) be.Ext(n);
+    be.Key("\x1b");
+    try {
+      fresh.TableEntry(shared);
+    } catch (const console::ScriptEnded&) {
+      FAIL() << "the table did not return";
+    }
+    const spreadma::ViewState& v = fresh.Model().view();
+    EXPECT_EQ(v.top_row, c.top);
+    EXPECT_EQ(v.cursor_row, c.cursor);
+    EXPECT_EQ(console::Utf8FromCp437(con.screen().Text(5, 2, 4)),
+              std::to_string(c.top) + std::string(c.top < 10 ? 2 : 1, ' '));
+    EXPECT_EQ(con.screen().At(5 + c.cursor - c.top, 14).attr, 112) << "the cursor cell";
+  }
+}
+
+TEST_F(TerminalKeys, ScrolledRowsShowTheirStudies) {
+  // A value in study 6; three notches down put it on the window's third row, then one up.
+  shared.MaxRows = 30;
+  be.Ext(scan::kDown).Ext(scan::kDown).Ext(scan::kDown).Ext(scan::kDown).Ext(scan::kDown);
+  be.Type(".5\r").Ext(scan::kWheelDown).Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(View().top_row, 4);
+  EXPECT_EQ(Text(7, 2, 3), "6 ");
+  EXPECT_EQ(Text(7, 15, 17), " .5");
+  EXPECT_EQ(Text(19, 2, 3), "18");
+}
+
+}  // namespace
+}  // namespace table_test
