@@ -33,6 +33,9 @@ class Backend {
   // The character the terminal sends for Backspace (termios erase), 8 when unknown.
   virtual int EraseChar() const { return 8; }
 
+  // The terminal's contents are no longer to be trusted (the user asked for a redraw): the
+  // next present sends the whole screen.
+  virtual void ForgetShown() {}
   // Runs fn with the terminal given back to the ordinary line mode (another program runs in
   // it), then takes the terminal again and repaints everything. Returns fn's result.
   virtual int RunOutside(const std::function<int()>& fn) { return fn(); }

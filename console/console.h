@@ -68,6 +68,11 @@ class Console {
 
   // Presents the screen if it changed since the last time.
   void Present();
+  // Has the next present send the whole screen to the terminal (Ctrl+L, ReDraw Screen).
+  void RepaintTerminal() {
+    backend_.ForgetShown();
+    presented_ = 0;
+  }
   // For long work that does not wait for input (a combination over many rows, an import, a
   // scan to the end of a file, printing): presents the screen when at least kPresentInterval
   // passed on the clock since the last present, so that a "Please Wait" or a counter drawn

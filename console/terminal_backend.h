@@ -43,6 +43,7 @@ class TerminalBackend final : public Backend {
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
   void Bell() override;
+  void ForgetShown() override { writer_.Invalidate(); }
   int EraseChar() const override { return session_->EraseChar(); }
   int RunOutside(const std::function<int()>& fn) override;
 

@@ -19,6 +19,15 @@ namespace scan = console::scan;
 
 constexpr int kTextCursorStartLine = 7;
 constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
+constexpr char kCtrlL = 12;
+constexpr std::string_view kRedrawStatus = "Screen Redraw is Complete";
+
+// A control character typed (Ctrl+letter, Backspace) that is not Tab, Enter or Escape.
+bool IsControlKey(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u < 32 && u != console::key::kTab && u != console::key::kEnter &&
+         u != console::key::kEscape;
+}
 
 }  // namespace
 
@@ -182,6 +191,8 @@ void TableEditor::Loop() {
         }
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
+      } else if (key.size() == 1 && IsControlKey(key[0])) {
+        ControlKey(key[0]);
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
                  key[0] != console::key::kEscape) {
         scan = CellEntry(key[0]);
@@ -199,6 +210,22 @@ void TableEditor::Loop() {
     if (fromMouse && !waited && scr.Version() == before) con_.WaitForInput();
     if (key.size() == 1 && key[0] == console::key::kEscape) return;
   }
+}
+
+// A control key: Ctrl+L draws the screen anew, as Tools > ReDraw Screen does, and sends all of
+// it to the terminal; any other control key has no use in the table and only beeps (it starts
+// no entry and leaves the status line as it is).
+void TableEditor::ControlKey(char c) {
+  if (c != kCtrlL) {
+    Beep();
+    return;
+  }
+  con_.MouseHide();
+  view_.DrawWindow(shared_->DataFileName);
+  DrawContents();
+  con_.ShowStatus(kRedrawStatus);
+  con_.RepaintTerminal();
+  con_.MouseShow();
 }
 
 // Dispatches an extended key by its scan code: the table operations first, then the editor's

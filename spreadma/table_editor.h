@@ -64,6 +64,7 @@ class TableEditor final : public EditorContext {
   Input WaitForInput(std::string& key);
   void FlushChanges();
   void Dispatch(int scan);
+  void ControlKey(char c);
   bool DispatchOwnKey(int scan);
 
   // Navigation (the key table).

@@ -9,6 +9,11 @@ namespace {
 
 class TerminalKeys : public TableTest {};
 
+std::string Trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(' ');
+  return a == std::string::npos ? "" : s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
 TEST_F(TerminalKeys, TheWheelScrollsThreeRowsWithTheCursor) {
   struct Case {
     const char* what;
@@ -58,6 +63,47 @@ TEST_F(TerminalKeys, ScrolledRowsShowTheirStudies) {
   EXPECT_EQ(Text(7, 2, 3), "6 ");
   EXPECT_EQ(Text(7, 15, 17), " .5");
   EXPECT_EQ(Text(19, 2, 3), "18");
+}
+
+TEST_F(TerminalKeys, UnusedControlKeysOnlyBeep) {
+  // Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y, Ctrl+A, Ctrl+Q, Backspace and Ctrl+D, in the p cell of a
+  // table whose status line shows a message of its own.
+  const std::string keys = "\x03\x16\x1a\x19\x01\x11\x08\x04";
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  con.ShowStatus("File STUDY.OL Saved");
+  for (char c : keys) be.Key(std::string(1, c));
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(be.Bells(), 1) << "the bell rings at most once per 100 ms of the clock";
+  EXPECT_EQ(Trimmed(Text(25, 1, 80)), "File STUDY.OL Saved");
+  EXPECT_EQ(Text(3, 2, 20), "   1 p             ") << "no entry started";
+  EXPECT_EQ(Value(1, spreadma::kP), spreadma::BlankValue);
+  EXPECT_EQ(shared.DataSaved, 1) << "nothing changed";
+}
+
+TEST_F(TerminalKeys, EachUnusedControlKeyBeeps) {
+  for (char c : std::string("\x03\x16\x1a")) {
+    be.Key(std::string(1, c)).Wait(3);  // the bell rings again after 100 ms
+  }
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(be.Bells(), 3);
+}
+
+TEST_F(TerminalKeys, CtrlLDrawsTheScreenAnewKeepingTheCursor) {
+  shared.MaxRows = 40;
+  be.Ext(scan::kPgDn).Ext(scan::kRight).Key("\x0c").Key("\x1b");
+  ASSERT_TRUE(Run());
+  con.screen().WriteTextAt("garbage", 10, 10, 7);  // what the redraw must cover, drawn after
+  shared.TableState = 2;
+  be.Key("\x0c").Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Text(10, 10, 16), "       ");
+  EXPECT_EQ(View().cursor_row, 16);
+  EXPECT_EQ(View().cursor_column, 2);
+  EXPECT_EQ(Trimmed(Text(25, 1, 80)), "Screen Redraw is Complete");
+  EXPECT_EQ(be.Bells(), 0);
 }
 
 }  // namespace
