@@ -80,6 +80,16 @@ class KeysPtyTest(unittest.TestCase):
                  lambda: "note line 7 " in self.row(first), "two notches more down, one up")
         self.key(b"\x1b", self.in_table, "the viewer closed")
 
+    def test_a_decimal_comma_beeps_and_says_to_use_a_point(self):
+        self.key(b"\x1b[C\x1b[C", lambda: self.row(3).startswith("║   1 t"), "the t cell")
+        bells = self.a.raw.count(b"\x07")
+        self.key(b"2,1", lambda: "Use a point for decimals (2.1, not 2,1)" in self.row(25),
+                 "the word on the status line while the field is open")
+        self.assertTrue(self.row(3).startswith("║   1 t           21 "), "the field shows 21")
+        self.assertEqual(self.a.raw.count(b"\x07"), bells + 1, "one beep")
+        self.key(b".5\r", lambda: "Use a point" not in self.row(25) and "21.5" in self.row(5),
+                 "the entry stored as the field showed it")
+
 
 if __name__ == "__main__":
     EXE = sys.argv.pop(1)

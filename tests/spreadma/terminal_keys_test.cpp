@@ -106,5 +106,33 @@ TEST_F(TerminalKeys, CtrlLDrawsTheScreenAnewKeepingTheCursor) {
   EXPECT_EQ(be.Bells(), 0);
 }
 
+TEST_F(TerminalKeys, ADecimalCommaBeepsAndSaysToUseAPoint) {
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  const std::string before = Text(25, 1, 80);
+  be.Ext(scan::kRight).Ext(scan::kRight).Type("2,1");  // in t
+  EXPECT_FALSE(Run());                                 // the field stays open
+  EXPECT_EQ(be.Bells(), 1);
+  EXPECT_EQ(Trimmed(Text(25, 1, 80)), "Use a point for decimals (2.1, not 2,1)");
+  EXPECT_EQ(Text(3, 1, 22), "║   1 t           21  ") << "the field shows what it took";
+}
+
+TEST_F(TerminalKeys, AfterADecimalCommaWhatTheFieldShowsIsStored) {
+  be.Ext(scan::kRight).Ext(scan::kRight).Type("2,1\r").Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Value(1, spreadma::kT), 21.0f) << "what the field showed is stored";
+  EXPECT_EQ(Text(25, 1, 80).find("Use a point"), std::string::npos) << "no stale message";
+}
+
+TEST_F(TerminalKeys, OtherRefusedCharactersOnlyBeep) {
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  const std::string before = Text(25, 1, 80);
+  be.Type("1x");
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(be.Bells(), 1);
+  EXPECT_EQ(Text(25, 1, 80), before);
+}
+
 }  // namespace
 }  // namespace table_test
