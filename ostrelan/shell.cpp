@@ -51,6 +51,7 @@ const Shell::Route Shell::kRoutes[] = {
     {203, &Shell::InsertHeading},
     {204, &Shell::HandOverCommand},
     {205, &Shell::HandOverCommand},
+    {208, &Shell::HandOverCommand},
     {301, &Shell::ReDraw},
     {302, &Shell::Buc},
     {401, &Shell::Help},

@@ -136,6 +136,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kMetaAnalyze:
       scan = scan::kF3;
       return true;
+    case command::kMoreResults:
+      scan = scan::kF6;
+      return true;
     case command::kInsertT:
       scan = InsertStatistic(kT);
       return true;

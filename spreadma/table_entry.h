@@ -37,6 +37,7 @@ inline constexpr std::int16_t kFind = 104;
 inline constexpr std::int16_t kMetaAnalyze = 201;
 inline constexpr std::int16_t kInsertT = 204;
 inline constexpr std::int16_t kInsertChiSquare = 205;
+inline constexpr std::int16_t kMoreResults = 208;  // the more results box, as F6
 }  // namespace command
 
 class TableEditor;

@@ -90,6 +90,13 @@ class KeysPtyTest(unittest.TestCase):
         self.key(b".5\r", lambda: "Use a point" not in self.row(25) and "21.5" in self.row(5),
                  "the entry stored as the field showed it")
 
+    def test_statistics_more_results_opens_the_f6_box(self):
+        self.key(b"\x1bs", lambda: "More Results  F6" in self.text(), "the Statistics list")
+        self.key(b"o", lambda: "Fisher" in self.text() or "Studies (r, N" in self.text(),
+                 "the more results box")
+        self.key(b"x", lambda: "Studies (r, N" not in self.text() and self.in_table(),
+                 "the box closed, the table again")
+
 
 if __name__ == "__main__":
     EXE = sys.argv.pop(1)
