@@ -3,13 +3,16 @@
 // move, of a page move and of a typed digit's echo, the time from Enter to the presented frame
 // for an entry that converts its row, and F3 over the largest table.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal_info.h"
 #include "console/terminal_output.h"
 #include "spreadma/data/table_data.h"
 #include "spreadma/table_entry.h"
@@ -24,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 class BenchBackend final : public console::Backend {
  public:
   using NextKey = std::function<std::string(long index)>;
-  BenchBackend(benchmark::State& state, NextKey next) : state_(state), next_(std::move(next)) {}
+  BenchBackend(benchmark::State& state, NextKey next, console::OutputOptions output = {})
+      : state_(state), next_(std::move(next)), writer_(std::move(output)) {}
 
   void Present(const console::Screen& screen) override {
     bytes_ += static_cast<long>(writer_.Update(screen).size());
@@ -72,6 +76,21 @@ void FillRows(spreadma::TableModel& model) {
   }
 }
 
+// The frame writer's options for xterm-256color as its terminfo description gives them (the
+// scroll region with SU and SD among them).
+console::OutputOptions XtermOutput() {
+  setenv("TERM", "xterm-256color", 1);
+  const console::TerminalInfo info = console::LoadTerminalInfo(STDOUT_FILENO);
+  console::OutputOptions o;
+  o.cursorShape = info.modes.cursorShape;
+  o.cursorShow = info.modes.cursorShow;
+  o.cursorHide = info.cursorHide;
+  o.sgrOffCodes = info.sgrOffCodes;
+  o.protectLastCell = info.protectLastCell;
+  o.scroll = info.scroll;
+  return o;
+}
+
 struct Run {
   console::SteadyClock clock;
   console::MemoryPrinter printer;
@@ -80,8 +99,9 @@ struct Run {
   spreadma::DataTable table{con};
   spreadma::SharedVariables shared;
 
-  Run(benchmark::State& state, BenchBackend::NextKey next, int rows)
-      : backend(state, std::move(next)) {
+  Run(benchmark::State& state, BenchBackend::NextKey next, int rows,
+      console::OutputOptions output = {})
+      : backend(state, std::move(next), std::move(output)) {
     con.scheme() = console::ColorScheme::ForDisplayKind(7);
     shared.MaxRows = static_cast<std::int16_t>(rows);
     shared.TableState = 0;
@@ -123,6 +143,52 @@ void BM_CursorMoveScrolling(benchmark::State& state) {
   state.counters["bytes_per_key"] = keys ? static_cast<double>(bytes) / keys : 0;
 }
 BENCHMARK(BM_CursorMoveScrolling);
+
+// The bytes a scrolling Down or Up sends at the least: the new row's 78 cells with its colour
+// change and cursor move, the old cursor cell's highlight taken off and the new one put on, the
+// entry line's row number, and the scroll's own control bytes.
+constexpr double kScrollFloorBytes = 140;
+
+// A scrolling Down (2,000 at the bottom row, then as many Ups at the top) on xterm-256color,
+// whose terminal scrolls the rows: CPU time per key, bytes per key beside the floor.
+void BM_ScrollingDownXterm(benchmark::State& state) {
+  long bytes = 0, keys = 0, most = 0;
+  Run run(
+      state, [](long i) { return console::ExtendedKey((i / 2000) % 2 ? scan::kUp : scan::kDown); },
+      32767, XtermOutput());
+  run.backend.onKeyDone_ = [&](long index, long b, double) {
+    if (index % 2000 < 15) return;  // the cursor reaching the window's edge scrolls nothing
+    bytes += b;
+    most = std::max(most, b);
+    ++keys;
+  };
+  run.Go();
+  state.counters["bytes_per_key"] = keys ? static_cast<double>(bytes) / keys : 0;
+  state.counters["max_bytes_per_key"] = static_cast<double>(most);
+  state.counters["floor_bytes"] = kScrollFloorBytes;
+}
+BENCHMARK(BM_ScrollingDownXterm);
+
+// A notch of the mouse wheel (three rows, the cursor with them) on xterm-256color: bytes per
+// notch, 1,000 notches down then as many up.
+void BM_WheelNotchXterm(benchmark::State& state) {
+  long bytes = 0, keys = 0, most = 0;
+  Run run(
+      state,
+      [](long i) {
+        return console::ExtendedKey((i / 1000) % 2 ? scan::kWheelUp : scan::kWheelDown);
+      },
+      32767, XtermOutput());
+  run.backend.onKeyDone_ = [&](long, long b, double) {
+    bytes += b;
+    most = std::max(most, b);
+    ++keys;
+  };
+  run.Go();
+  state.counters["bytes_per_notch"] = keys ? static_cast<double>(bytes) / keys : 0;
+  state.counters["max_bytes_per_notch"] = static_cast<double>(most);
+}
+BENCHMARK(BM_WheelNotchXterm);
 
 // Page Down and Page Up in turn over full rows: bytes per page move.
 void BM_PageMove(benchmark::State& state) {

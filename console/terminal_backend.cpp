@@ -42,6 +42,7 @@ OutputOptions OutputFor(const TerminalInfo& info, Charset charset) {
   o.protectLastCell = info.protectLastCell;
   o.charset = charset;
   if (charset == Charset::kAscii) o.lineDrawing = info.lineDrawing;
+  o.scroll = info.scroll;
   return o;
 }
 

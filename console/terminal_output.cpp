@@ -1,6 +1,7 @@
 #include "console/terminal_output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,19 @@ namespace {
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Cells of unchanged text the writer rewrites rather than jumping over them.
 constexpr int kMaxRewrite = 8;
+// The furthest rows moved that are scrolled on the terminal, and the fewest cells a scroll must
+// spare to be worth its control bytes.
+constexpr int kMaxScrollRows = 3;
+constexpr int kMinScrollGain = 16;
+
+// Cells of row a of one grid that differ from row b of the other.
+int RowDiff(const CellGrid& x, int a, const CellGrid& y, int b) {
+  int n = 0;
+  const Cell* p = &x[(a - 1) * kColumns];
+  const Cell* q = &y[(b - 1) * kColumns];
+  for (int c = 0; c < kColumns; ++c) n += p[c] == q[c] ? 0 : 1;
+  return n;
+}
 
 std::string CupAt(int row, int col) {
   if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
@@ -331,9 +345,65 @@ void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
   cursorShown_ = true;
 }
 
+// The band of rows whose contents moved on the screen by the same number of rows and whose
+// scroll on the terminal spares the most cells (none when no band spares kMinScrollGain). A
+// band stays above the row a short terminal leaves out.
+std::optional<FrameWriter::ScrollMove> FrameWriter::FindScroll(const CellGrid& cells) const {
+  const int last = short_ ? kRowLeftOut - 1 : kRows;
+  std::optional<ScrollMove> best;
+  int bestGain = kMinScrollGain - 1;
+  for (int by = -kMaxScrollRows; by <= kMaxScrollRows; ++by) {
+    if (by == 0) continue;
+    // Kadane over the rows r whose source row r + by lies on the screen.
+    const int first = std::max(1, 1 - by), end = std::min(last, last - by);
+    int sum = 0, start = first;
+    for (int r = first; r <= end; ++r) {
+      const int gain = RowDiff(cells, r, shown_, r) - RowDiff(cells, r, shown_, r + by);
+      if (sum <= 0) sum = 0, start = r;
+      sum += gain;
+      // The rows the scroll uncovers are written again: what they showed in place is lost.
+      const int top = by > 0 ? start : start + by, bottom = by > 0 ? r + by : r;
+      const int exposedFrom = by > 0 ? r + 1 : top, exposedTo = by > 0 ? bottom : start - 1;
+      int total = sum;
+      for (int e = exposedFrom; e <= exposedTo; ++e)
+        total -= kColumns - RowDiff(cells, e, shown_, e);
+      if (total > bestGain) bestGain = total, best = ScrollMove{top, bottom, by};
+    }
+  }
+  return best;
+}
+
+// Scrolls the band on the terminal and the frame it shows the same way; the rows it uncovers
+// are not known and are written again.
+void FrameWriter::Scroll(std::string& out, const ScrollMove& m) {
+  const ScrollStrings& s = options_.scroll;
+  const int n = std::abs(m.rows);
+  out += "[" + std::to_string(m.top + top_) + ";" + std::to_string(m.bottom + top_) + "r";
+  if (s.counted) {
+    out += "[" + (n == 1 ? std::string() : std::to_string(n)) + (m.rows > 0 ? "S" : "T");
+  } else {
+    out += CupAt((m.rows > 0 ? m.bottom : m.top) + top_, 1 + left_);
+    for (int i = 0; i < n; ++i) out += m.rows > 0 ? s.ind : s.ri;
+  }
+  out += "[r";  // the whole terminal again (which also moves the cursor home)
+  at_ = {};
+  auto rowAt = [&](int r) { return shown_.begin() + (r - 1) * kColumns; };
+  if (m.rows > 0) {
+    std::copy(rowAt(m.top + n), rowAt(m.bottom + 1), rowAt(m.top));
+  } else {
+    std::copy_backward(rowAt(m.top), rowAt(m.bottom + 1 - n), rowAt(m.bottom + 1));
+  }
+  const int from = m.rows > 0 ? m.bottom - n + 1 : m.top;
+  std::fill(stale_.begin() + (from - 1) * kColumns, stale_.begin() + (from - 1 + n) * kColumns,
+            true);
+}
+
 std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
   std::string out;
   const bool full = !valid_;
+  if (!full && options_.scroll.Usable()) {
+    if (const std::optional<ScrollMove> move = FindScroll(cells)) Scroll(out, *move);
+  }
   if (full) {
     if (options_.charset == Charset::kAscii && options_.lineDrawing.Usable()) {
       out += options_.lineDrawing.enable;
@@ -347,11 +417,12 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
     if (TerminalRow(row) == 0) continue;
     for (int col = 1; col <= kColumns; ++col) {
       const int i = (row - 1) * kColumns + (col - 1);
-      if (!full && SameOnTerminal(shown_[i], cells[i])) continue;
+      if (!full && !stale_[i] && SameOnTerminal(shown_[i], cells[i])) continue;
       if (Protected(row, col)) continue;
       MoveTo(out, row, col, cells);
       PutCell(out, cells[i], row, col);
       shown_[i] = cells[i];
+      stale_[i] = false;
     }
   }
   valid_ = true;

@@ -68,6 +68,20 @@ class KeysPtyTest(unittest.TestCase):
         self.assertTrue(self.row(3).startswith("║   7 p"))
         self.assertEqual(self.a.screen.problems, [])
 
+    def test_a_down_past_the_window_scrolls_the_terminal(self):
+        # Fifteen converted studies, each its own p, the cursor on the window's last row.
+        typed = b"".join(b".%03d\x1b[B" % (n * 7) for n in range(1, 15)) + b".2"
+        self.key(typed, lambda: self.row(3).startswith("║  15 p"), "the cursor on row 15")
+        self.key(b"\r", lambda: ".842" in self.row(19), "study 15 stored and converted")
+        before = self.a.output_bytes
+        self.key(b"\x1b[B", lambda: self.row(19).startswith("║16 ") and self.row(5).startswith("║2 "),
+                 "the window from study 2")
+        self.assertGreater(self.a.screen.scrolls, 0, "the terminal scrolled the rows")
+        self.assertLess(self.a.output_bytes - before, 400, "bytes of the scrolling Down")
+        self.assertTrue(self.row(6).startswith("║3 ") and self.row(18).startswith("║15 "))
+        self.assertEqual(self.a.screen.attr(19, 14), 0x70, "the cursor cell highlighted")
+        self.assertEqual(self.a.screen.problems, [])
+
     def test_the_wheel_scrolls_the_viewer_three_lines(self):
         with open(os.path.join(self.a.dir, "NOTES.TXT"), "w") as f:
             f.write("".join("note line %d\n" % n for n in range(1, 61)))
