@@ -27,12 +27,24 @@ using Clock = std::chrono::steady_clock;
 class BenchBackend final : public console::Backend {
  public:
   using NextKey = std::function<std::string(long index)>;
+  // A key text that starts with this byte is delivered as a paste of the rest.
+  static constexpr char kPasteMark = '\x01';
   BenchBackend(benchmark::State& state, NextKey next, console::OutputOptions output = {})
       : state_(state), next_(std::move(next)), writer_(std::move(output)) {}
 
   void Present(const console::Screen& screen) override {
     bytes_ += static_cast<long>(writer_.Update(screen).size());
+    const auto now = Clock::now();
+    if (presents_++ > 0) longestGapMicros_ = std::max(longestGapMicros_, Micros(lastPresent_, now));
+    lastPresent_ = now;
   }
+  static double Micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  }
+  // The longest time between two frames since the last reset (while a key was handled).
+  double longestGapMicros_ = 0;
+  long presents_ = 0;
+  Clock::time_point lastPresent_;
   std::optional<console::Event> NextEvent(std::optional<int>) override {
     const auto now = Clock::now();
     if (index_ > 0) {  // the key before this one ends here: it was handled and presented
@@ -48,6 +60,7 @@ class BenchBackend final : public console::Backend {
     bytesBefore_ = bytes_;
     std::string key = next_(index_++);
     keyStart_ = Clock::now();
+    if (!key.empty() && key[0] == kPasteMark) return console::Event::Paste(key.substr(1));
     return console::Event::Key(std::move(key));
   }
   bool HasColours() const override { return true; }
@@ -189,6 +202,34 @@ void BM_WheelNotchXterm(benchmark::State& state) {
   state.counters["max_bytes_per_notch"] = static_cast<double>(most);
 }
 BENCHMARK(BM_WheelNotchXterm);
+
+// A pasted block of 1,000 rows x 2 columns (z and N, cells of a spreadsheet) into a table of
+// 1,000 rows from row 1: the time from the paste to its last frame, and the longest time
+// between two frames meanwhile.
+void BM_PasteBlock1000x2(benchmark::State& state) {
+  std::string block(1, BenchBackend::kPasteMark);
+  for (int r = 1; r <= 1000; ++r)
+    block += std::to_string(1.5 + (r % 50) / 25.0).substr(0, 5) + "\t" +
+             std::to_string(20 + r % 80) + "\n";
+  double worst = 0, gap = 0;
+  long pastes = 0;
+  Run run(
+      state, [&](long) { return block; }, 1000);
+  run.table.Model().view().cursor_column = spreadma::kZ;  // z and N
+  run.shared.TableState = 2;
+  run.backend.onKeyDone_ = [&](long, long, double micros) {
+    worst = std::max(worst, micros);
+    gap = std::max(gap, run.backend.longestGapMicros_);
+    run.backend.longestGapMicros_ = 0;
+    ++pastes;
+  };
+  run.Go();
+  if (pastes > 0 && run.table.Model().values()[1000][spreadma::kN] != 20 + 1000 % 80)
+    state.SkipWithError("the block did not reach row 1,000");
+  state.counters["worst_paste_to_last_frame_ms"] = worst / 1000;
+  state.counters["longest_between_frames_ms"] = gap / 1000;
+}
+BENCHMARK(BM_PasteBlock1000x2)->Unit(benchmark::kMillisecond);
 
 // Page Down and Page Up in turn over full rows: bytes per page move.
 void BM_PageMove(benchmark::State& state) {

@@ -66,6 +66,18 @@ bool Console::WaitForInputUntil(std::int64_t deadlineMicros) {
   }
 }
 
+void Console::ApplyPaste(const std::string& text) {
+  if (blockPastes_ && text.find_first_of("\t\n") != std::string::npos) {
+    pastedBlock_ = text;
+    if (keys_.size() < kMaxQueuedKeys) keys_.push_back({ExtendedKey(scan::kPastedBlock), false});
+    return;
+  }
+  for (char c : text) {
+    if (keys_.size() >= kMaxQueuedKeys) break;
+    keys_.push_back({std::string(1, c == '\t' || c == '\n' ? ' ' : c), false});
+  }
+}
+
 void Console::Apply(const Event& e) {
   switch (e.type) {
     case Event::Type::Key:
@@ -91,6 +103,9 @@ void Console::Apply(const Event& e) {
       }
       break;
     }
+    case Event::Type::Paste:
+      ApplyPaste(e.key.text);
+      break;
     case Event::Type::Resize:
       presented_ = 0;  // the back end repaints in full on the next present
       screen_.SetShortTerminal(backend_.ShortTerminal());

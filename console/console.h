@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/backend.h"
 #include "console/clock.h"
@@ -113,6 +114,13 @@ class Console {
   // stays for the menu bar however many hand-overs follow, so a discard of the keys typed
   // ahead (FlushKeys, as a file copy does) keeps it. Nothing happens when no Alt+key waits.
   void HoldAltKey();
+  // Pastes: while the taker is on (the table, waiting for its next key), a pasted text holding
+  // tabs or line ends waits here as one block, announced by the key of scan::kPastedBlock in
+  // the buffer; any other paste, and every paste while it is off, arrives as typed characters
+  // (tabs and line ends as blanks).
+  void TakeBlockPastes(bool on) { blockPastes_ = on; }
+  // The block the last kPastedBlock key announced ("" once taken, or when none came).
+  std::string TakePastedBlock() { return std::exchange(pastedBlock_, std::string()); }
   // Discards every key waiting, except an Alt+key marked held (HoldAltKey).
   void FlushKeys();
 
@@ -159,6 +167,7 @@ class Console {
     bool held = false;  // see HoldAltKey
   };
   void Apply(const Event& e);
+  void ApplyPaste(const std::string& text);
 
   Backend& backend_;
   Clock& clock_;
@@ -168,6 +177,8 @@ class Console {
   std::int64_t presentedMicros_ = 0;  // the clock's reading at the last present
   std::deque<QueuedKey> keys_;
   EditLineMemory editLine_;
+  bool blockPastes_ = false;
+  std::string pastedBlock_;
   ColorScheme scheme_;
   StatusLine status_;
   DosFiles files_;

@@ -140,7 +140,7 @@ void TerminalBackend::Enqueue(Event e) {
     ready_.push_back(Event::Quit(0));
     return;
   }
-  if (tooSmall_ && (e.type == Event::Type::Key || e.type == Event::Type::Mouse)) return;
+  if (tooSmall_ && e.type != Event::Type::Resize && e.type != Event::Type::Quit) return;
   if (e.type == Event::Type::Mouse && !PlaceMouse(e.mouse)) return;
   ready_.push_back(std::move(e));
 }

@@ -167,7 +167,11 @@ TableEditor::Input TableEditor::WaitForInput(std::string& key) {
     int col = 0, row = 0, buttons = 0;
     con_.MouseReadCell(col, row, buttons);
     if (buttons != 0) return Input::kMouse;
+    // A block pasted while the table waits for its next key comes as one (PasteBlock); one
+    // pasted while an entry or a box is open is typed there.
+    con_.TakeBlockPastes(true);
     con_.WaitForInput();
+    con_.TakeBlockPastes(false);
   }
 }
 
@@ -246,7 +250,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
     int scan;
     void (*act)(TableEditor&);
   };
-  static constexpr std::array<Entry, 17> kKeys = {{
+  static constexpr std::array<Entry, 18> kKeys = {{
       {scan::kDown, [](TableEditor& e) { e.Down(); }},
       {scan::kUp, [](TableEditor& e) { e.Up(); }},
       {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
@@ -263,6 +267,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
       {scan::kWheelUp, [](TableEditor& e) { e.Wheel(-kWheelRows); }},
       {scan::kWheelDown, [](TableEditor& e) { e.Wheel(kWheelRows); }},
+      {scan::kPastedBlock, [](TableEditor& e) { e.PasteBlock(); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {

@@ -94,6 +94,10 @@ class TableEditor final : public EditorContext {
   int InsertStatistic(int column);
   void Help();
 
+  // Pasted blocks (editor_paste.cpp).
+  void PasteBlock();
+  bool AskOnStatusLine(const std::string& question);
+
   // The mouse (editor_mouse.cpp).
   Input HandleMouse(int& scan);
   void SelectCell(int row, int col);

@@ -111,6 +111,19 @@ class KeysPtyTest(unittest.TestCase):
         self.key(b"x", lambda: "Studies (r, N" not in self.text() and self.in_table(),
                  "the box closed, the table again")
 
+    def test_a_pasted_block_fills_the_table_with_one_refused_cell(self):
+        # Cells copied from a spreadsheet: z and N of three studies, one z with a decimal comma.
+        self.key(b"\x1b[C" * 6, lambda: self.row(3).startswith("║   1 z"), "the z cell")
+        self.key(b"\x1b[200~1.96\t30\r\n2,1\t40\r\n1.5\t50\r\n\x1b[201~",
+                 lambda: "5 cells pasted, 1 refused" in self.text(), "the box with the refusal")
+        self.assertIn('row 2, z: "2,1" Use a point for decimals', self.text())
+        self.key(b"x", lambda: "refused" not in self.text() and self.in_table(), "box closed")
+        self.assertEqual(self.row(5).split()[-3:-1], ["1.96", "30"], self.row(5))
+        self.assertEqual(self.row(6).split()[1:-1], ["40"], "study 2: only its N")
+        self.assertEqual(self.row(7).split()[-3:-1], ["1.5", "50"], self.row(7))
+        self.assertEqual(len(self.row(5).split()), 10, "study 1 converted: all its cells")
+        self.assertEqual(self.a.screen.problems, [])
+
 
 if __name__ == "__main__":
     EXE = sys.argv.pop(1)
