@@ -59,6 +59,14 @@ class KeysPtyTest(unittest.TestCase):
                  "the file opened")
         self.check_alt_f_opens_file("Open Data")
 
+    def test_a_click_on_file_right_after_save_as_opens_it(self):
+        self.key(b".05\r", lambda: ".05" in self.row(5), "the study typed")
+        self.key(b"\x1bf", self.file_list_open, "the File list")
+        self.key(b"a", lambda: "Save File As" in self.text(), "the Save As dialog")
+        self.a.type(b"STUDY\r")
+        self.a.type(b"\x1b[<0;6;1M\x1b[<0;6;1m")  # a click on "File", typed ahead
+        self.wait(self.file_list_open, "the File list after the click")
+
     def test_the_wheel_scrolls_the_table_three_rows_with_the_cursor(self):
         self.key(WHEEL_DOWN, lambda: self.row(5).startswith("║4 "), "the window from study 4")
         self.assertTrue(self.row(3).startswith("║   4 p"), "the cursor moved with it")
