@@ -55,8 +55,8 @@ class ScrollInTmuxTest(unittest.TestCase):
         for keys in (["Up"] * 20, ["Down"] * 7, ["PageUp"], ["Down"] * 3, ["Up"] * 9):
             self.send(*keys)
         self.send("-l", "\x1b[<65;40;10M\x1b[<65;40;10M\x1b[<64;40;10M")  # wheel: 2 down, 1 up
-        self.send("Right")  # a last key whose frame is easy to see: study 4, column d
-        self.wait(lambda p: p[2].startswith("║   4 d"), "the last key done")
+        self.send("Right")  # a last key whose frame is easy to see: study 5, column d
+        self.wait(lambda p: p[2].startswith("║   5 d"), "the last key done")
         scrolled = self.pane()
         self.send("C-l")
         self.wait(lambda p: "Screen Redraw is Complete" in p[rows - 1], "the redraw")
