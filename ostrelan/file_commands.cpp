@@ -149,7 +149,17 @@ void Shell::OpenText() {
     int width = 71, rows = 19, attribute = 112, strip = 0, mode = 0;
     // The window's frame ends on row 24, or one row higher where the terminal leaves row 24 out.
     con_.screen().Locate(con_.screen().LastBoxRow() - rows - 1, 5);
+    enteredFromViewer_ = false;
     viewer_.ViewText(con_, textFileName_, width, rows, attribute, strip, mode);
+    if (enteredFromViewer_) {
+      // Results went into the table from the viewer's list: the rows are drawn anew and the
+      // cursor stays on the row after the last one entered.
+      shared_.TableCommand = 0;
+      shared_.TableState = 2;
+      table_.RedrawRows();
+      CallTable();
+      return;
+    }
     if (con_.files().DosFailed()) {
       con_.ShowStatus(console::DosErrorText(con_.files().DosErrorNumber()));
       // Nothing was drawn over the table: the window stays, and so does the reason.

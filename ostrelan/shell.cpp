@@ -53,7 +53,10 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kInsertHeading, &Shell::InsertHeading},
     {command::kInsertT, &Shell::HandOverCommand},
     {command::kInsertChiSquare, &Shell::HandOverCommand},
+    {command::kReportedResult, &Shell::HandOverCommand},
     {command::kMoreResults, &Shell::HandOverCommand},
+    {command::kForestPlot, &Shell::ForestPlot},
+    {command::kFunnelPlot, &Shell::FunnelPlot},
     {command::kReDraw, &Shell::ReDraw},
     {command::kBuc, &Shell::Buc},
     {command::kKeyboardHelp, &Shell::Help},
@@ -73,6 +76,8 @@ Shell::Shell(console::Console& con, ShellOptions options)
       bar_(con, options_.commandLine),
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
+  viewer_.SetResultHandler(
+      [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
 }
 

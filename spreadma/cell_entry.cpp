@@ -5,6 +5,7 @@
 #include "dialogma/help.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/insert_dialogs.h"
+#include "spreadma/reported_dialog.h"
 #include "spreadma/stats/cell_value.h"
 #include "spreadma/stats/combine.h"
 #include "spreadma/stats/enter_value.h"
@@ -165,6 +166,47 @@ int TableEditor::InsertStatistic(int column) {
     derived.convert = n > 2.0f;
   }
   return AcceptEdit(buffer, console::key::kEnter, value, derived);
+}
+
+// Statistics > Reported Result: the cells read from the sentence go into the cursor's row as if
+// typed (N first, then the statistic, each checked and converting the row), the cursor moves to
+// the statistic's column. Returns the key to dispatch (none).
+int TableEditor::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
+  ViewState& v = View();
+  const int row = v.cursor_row;
+  for (const reported::TableCell& cell : cells) {
+    EnterValue(row, cell.column, cell.value, stats::EntryOptions{});
+  }
+  if (row < model_.MaxRows()) {
+    ++v.cursor_row;
+    if (v.cursor_row >= v.top_row + kRowsShown) ++v.top_row;
+  }
+  MarkChanged();
+  FlushChanges();
+  return row;
+}
+
+int TableEditor::EnterReportedResult() {
+  const std::optional<std::vector<reported::TableCell>> cells =
+      AskReportedResult(con_, reportedSentence_);
+  if (!cells || cells->empty()) return 0;
+  ViewState& v = View();
+  view_.RemoveHighlight();
+  for (const reported::TableCell& cell : *cells) {
+    EnterValue(v.cursor_row, cell.column, cell.value, stats::EntryOptions{});
+  }
+  shared_->DataSaved = 0;
+  MarkChanged();
+  v.cursor_column = static_cast<std::int16_t>(cells->back().column);
+  if (v.left_column > v.cursor_column) {
+    v.left_column = v.cursor_column;
+    view_.DrawHeadingRow();
+  }
+  BringCursorColumnIntoView();
+  view_.DrawStudyRows();
+  view_.DrawEntryLine();
+  view_.DrawHighlight();
+  return 0;
 }
 
 }  // namespace spreadma

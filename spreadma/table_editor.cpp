@@ -148,6 +148,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kInsertChiSquare:
       scan = InsertStatistic(kX2);
       return true;
+    case command::kReportedResult:
+      scan = EnterReportedResult();
+      return true;
     default:
       return false;
   }

@@ -1,6 +1,5 @@
 #include "spreadma/stats/heterogeneity.h"
 
-#include <boost/math/special_functions/gamma.hpp>
 #include <cmath>
 
 #include "spreadma/data/number_text.h"
@@ -11,51 +10,8 @@ namespace {
 
 using spreadma::BlankValue;
 
-using QuietPolicy = boost::math::policies::policy<
-    boost::math::policies::promote_double<false>,
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
-
 bool Present(float v) {
   return v != BlankValue && std::isfinite(v);
-}
-
-// Pools Fisher's z values with the weights given.
-PooledCorrelation Pool(const std::vector<double>& z, const std::vector<double>& w) {
-  double sw = 0, swz = 0;
-  for (std::size_t i = 0; i < z.size(); ++i) {
-    sw += w[i];
-    swz += w[i] * z[i];
-  }
-  PooledCorrelation p;
-  p.z = swz / sw;
-  p.se = 1 / std::sqrt(sw);
-  p.r = std::tanh(p.z);
-  p.lower = std::tanh(p.z - kZ975 * p.se);
-  p.upper = std::tanh(p.z + kZ975 * p.se);
-  return p;
-}
-
-// Q, df, its p, τ², I² and both pooled estimates from Fisher's z values and weights N - 3.
-void PoolStudies(const std::vector<double>& z, const std::vector<double>& w, Heterogeneity& h) {
-  h.fixed = Pool(z, w);
-  double sw = 0, sw2 = 0;
-  h.q = 0;
-  for (std::size_t i = 0; i < z.size(); ++i) {
-    sw += w[i];
-    sw2 += w[i] * w[i];
-    h.q += w[i] * (z[i] - h.fixed.z) * (z[i] - h.fixed.z);
-  }
-  h.df = h.k - 1;
-  h.q_p = boost::math::gamma_q(h.df / 2.0, h.q / 2.0, QuietPolicy());
-  const double excess = h.q - h.df;
-  h.tau2 = excess > 0 ? excess / (sw - sw2 / sw) : 0.0;
-  h.i2 = excess > 0 ? 100.0 * excess / h.q : 0.0;
-  std::vector<double> random_w(w.size());
-  for (std::size_t i = 0; i < w.size(); ++i) random_w[i] = 1 / (1 / w[i] + h.tau2);
-  h.random = Pool(z, random_w);
 }
 
 // Rosenthal's fail-safe N: (Σz)² / z.95² - k, rounded up to whole studies (at least 0). A value
@@ -89,31 +45,32 @@ std::string Interval(const PooledCorrelation& p) {
 
 }  // namespace
 
-Heterogeneity ComputeHeterogeneity(const spreadma::ValueTable& values) {
+Heterogeneity HeterogeneityOf(const StudyEffects& effects, const spreadma::ValueTable& values) {
   Heterogeneity h;
-  std::vector<double> z, w;
   for (std::size_t i = 1; i < values.size(); ++i) {
-    const spreadma::ValueRow& row = values[i];
-    if (Present(row[spreadma::kZ])) {
-      ++h.z_count;
-      h.z_sum += row[spreadma::kZ];
-    }
-    if (!Present(row[spreadma::kR]) || !Present(row[spreadma::kN])) continue;
-    const double r = row[spreadma::kR], n = row[spreadma::kN];
-    if (n <= 3 || !(std::fabs(r) < 1)) {
-      ++h.left_out;
-      continue;
-    }
-    z.push_back(std::atanh(r));
-    w.push_back(n - 3);
+    const float z = values[i][spreadma::kZ];
+    if (!Present(z)) continue;
+    ++h.z_count;
+    h.z_sum += z;
   }
-  h.k = static_cast<int>(z.size());
-  if (h.k >= 2) {
-    h.computed = true;
-    PoolStudies(z, w, h);
+  h.k = static_cast<int>(effects.studies.size());
+  h.left_out = effects.unusable;
+  h.computed = effects.pooled;
+  if (h.computed) {
+    h.fixed = effects.fixed;
+    h.random = effects.random;
+    h.q = effects.q;
+    h.df = effects.df;
+    h.q_p = effects.q_p;
+    h.i2 = effects.i2;
+    h.tau2 = effects.tau2;
   }
   FailSafe(h);
   return h;
+}
+
+Heterogeneity ComputeHeterogeneity(const spreadma::ValueTable& values) {
+  return HeterogeneityOf(ComputeStudyEffects(values), values);
 }
 
 std::string RoundedText(double value, int decimals) {

@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/study_effects.h"
 
 namespace stats {
-
-inline constexpr double kZ95OneTailed = 1.6448536;  // z of a one-tailed alpha of .05
-inline constexpr double kZ975 = 1.959963984540054;  // z of a two-sided 95 % interval
-
-// A pooled correlation: Fisher's z with its standard error, and both turned back into r.
-struct PooledCorrelation {
-  double z = 0, se = 0;
-  double r = 0, lower = 0, upper = 0;  // tanh of z, z - 1.96 se, z + 1.96 se
-};
 
 struct Heterogeneity {
   int k = 0;              // studies with r and N, N over 3 and r strictly between -1 and +1
@@ -39,6 +31,9 @@ struct Heterogeneity {
 
 // The extra results of study rows 1 to the end of values (blank cells skipped).
 Heterogeneity ComputeHeterogeneity(const spreadma::ValueTable& values);
+
+// The same from study effects already computed from values.
+Heterogeneity HeterogeneityOf(const StudyEffects& effects, const spreadma::ValueTable& values);
 
 // The results as text lines (UTF-8), with "cannot be computed" and the reason where a figure
 // has no number.
