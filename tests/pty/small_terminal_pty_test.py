@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the built ostrelan in a real pseudo-terminal of 80 x 24, the size most terminal windows
-open at: start-up, the table, each menu, a file dialog, help, the viewer and More Results, each
+open at: start-up, the table, each menu, a file dialog, help, the viewer, More Results and the
+plot windows, each
 compared with a golden screen of what the terminal shows (row 24 of the program's screen, the
 table's bottom frame line, gives way to the status line); a box that would reach row 24 stands
 one row higher; a click on the terminal's last row is a click on the status line's row; and a
@@ -113,6 +114,15 @@ class SmallTerminalPtyTest(unittest.TestCase):
                  "the viewer closed, the table again")
         self.key(b"\x1b[17~", lambda t: "More Results" in t, "the F6 box")
         self.check_box_above_row_24("More Results")
+        self.key(b"x", lambda t: "More Results" not in t, "the F6 box closed")
+        for plot in ("Forest Plot", "Funnel Plot"):
+            self.key(b"\x1bs", lambda t: "Funnel Plot" in t, "the Statistics list")
+            self.key(b"f" if plot == "Forest Plot" else b"u", lambda t, p=plot: p in self.row(1),
+                     "the window of the " + plot)
+            self.check_box_above_row_24(plot)
+            self.assertIn("P Print  Esc", self.row(23), "the keys on the window's frame")
+            self.key(b"\x1b", lambda t, p=plot: p not in t and self.row(1).startswith("▌"),
+                     "the window closed")
 
     def test_a_click_on_the_last_row_is_on_the_status_line_and_25_rows_restore_the_frame(self):
         self.to_table()
