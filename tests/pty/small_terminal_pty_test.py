@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs the built ostrelan in a real pseudo-terminal of 80 x 24, the size most terminal windows
 open at: start-up, the table, each menu, a file dialog, help, the viewer, More Results and the
-plot windows, each
-compared with a golden screen of what the terminal shows (row 24 of the program's screen, the
-table's bottom frame line, gives way to the status line); a box that would reach row 24 stands
-one row higher; a click on the terminal's last row is a click on the status line's row; and a
+plot windows, compared with golden screens of what the terminal shows (row 24 of the program's
+screen, the table's bottom frame line, gives way to the status line) or, for the boxes whose
+contents change with other work, checked to close their frame above row 24; a box that would
+reach row 24 stands one row higher; a click on the terminal's last row is a click on the status line's row; and a
 resize to 25 rows brings the whole screen back.
 
 Usage: small_terminal_pty_test.py PATH-TO-OSTRELAN
