@@ -4,8 +4,8 @@ open at: start-up, the table, each menu, a file dialog, help, the viewer, More R
 plot windows, compared with golden screens of what the terminal shows (row 24 of the program's
 screen, the table's bottom frame line, gives way to the status line) or, for the boxes whose
 contents change with other work, checked to close their frame above row 24; a box that would
-reach row 24 stands one row higher; a click on the terminal's last row is a click on the status line's row; and a
-resize to 25 rows brings the whole screen back.
+reach row 24 stands one row higher; a click on the terminal's last row is a click on the status
+line's row; and a resize to 25 rows brings the whole screen back.
 
 Usage: small_terminal_pty_test.py PATH-TO-OSTRELAN
 With OSTRELAN_REGENERATE=1 the golden screens are written anew (on purpose only).
