@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "spreadma/console_reporter.h"
 #include "reported/table_cells.h"
+#include "spreadma/console_reporter.h"
 #include "spreadma/editor_context.h"
 #include "spreadma/table_view.h"
 
