@@ -6,6 +6,7 @@
 
 #include "console/event.h"
 #include "dialogma/help.h"
+#include "spreadma/study_label.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 
@@ -136,6 +137,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kFind:
       scan = scan::kF4;
       return true;
+    case command::kStudyLabel:
+      EditStudyLabel(*this);
+      return true;
     case command::kMetaAnalyze:
       scan = scan::kF3;
       return true;
@@ -204,6 +208,8 @@ void TableEditor::Loop() {
         }
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
+      } else if (key.size() == 1 && key[0] == console::key::kCtrlE) {
+        EditStudyLabel(*this);
       } else if (key.size() == 1 && IsControlKey(key[0])) {
         ControlKey(key[0]);
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
