@@ -210,8 +210,8 @@ void PlaceBox(const Placement& place, DialogLayout& d) {
   d.right = d.left + d.width - 1;
 
   int top = place.atCursor ? place.cursorRow : 13 - d.height / 2;
-  if (top + d.height - 1 + shadowRows > console::kRows)
-    top = console::kRows + 1 - shadowRows - d.height;
+  if (top + d.height - 1 + shadowRows > place.lastRow)
+    top = place.lastRow + 1 - shadowRows - d.height;
   d.top = std::max(top, 1);
   d.bottom = d.top + d.height - 1;
 }

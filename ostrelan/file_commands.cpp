@@ -225,8 +225,9 @@ void Shell::OpenText() {
   if (Accepted(result)) {
     textFileName_ = name;
     con_.ShowStatus(kStatusHelp);
-    con_.screen().Locate(4, 5);
     int width = 71, rows = 19, attribute = 112, strip = 0, mode = 0;
+    // The window's frame ends on row 24, or one row higher where the terminal leaves row 24 out.
+    con_.screen().Locate(con_.screen().LastBoxRow() - rows - 1, 5);
     enteredFromViewer_ = false;
     viewer_.ViewText(con_, textFileName_, width, rows, attribute, strip, mode);
     if (enteredFromViewer_) {

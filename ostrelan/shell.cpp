@@ -56,6 +56,7 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kInsertT, &Shell::HandOverCommand},
     {command::kInsertChiSquare, &Shell::HandOverCommand},
     {command::kReportedResult, &Shell::HandOverCommand},
+    {command::kMoreResults, &Shell::HandOverCommand},
     {command::kForestPlot, &Shell::ForestPlot},
     {command::kFunnelPlot, &Shell::FunnelPlot},
     {command::kReDraw, &Shell::ReDraw},
