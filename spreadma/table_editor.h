@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "spreadma/console_reporter.h"
 #include "reported/table_cells.h"
+#include "spreadma/console_reporter.h"
 #include "spreadma/editor_context.h"
 #include "spreadma/table_view.h"
 
@@ -74,11 +74,13 @@ class TableEditor final : public EditorContext {
   Input WaitForInput(std::string& key);
   void FlushChanges();
   void Dispatch(int scan);
+  void ControlKey(char c);
   bool DispatchOwnKey(int scan);
 
   // Navigation (the key table).
   void Down();
   void Up();
+  void Wheel(int rows);
   void Left(bool shiftTab);
   void Right(bool tab);
   void PageUp();
@@ -104,6 +106,10 @@ class TableEditor final : public EditorContext {
   int InsertStatistic(int column);
   int EnterReportedResult();
   void Help();
+
+  // Pasted blocks (editor_paste.cpp).
+  void PasteBlock();
+  bool AskOnStatusLine(const std::string& question);
 
   // The mouse (editor_mouse.cpp).
   Input HandleMouse(int& scan);

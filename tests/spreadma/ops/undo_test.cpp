@@ -135,6 +135,12 @@ TEST_F(Undo, EveryKindOfChangeUndoesAndRedoesBitForBit) {
          t.table.Model().row_clipboard_origins()[kF] = kDerived;
        },
        keys([](auto& b) { b.Ext(scan::kF8); }), "Undone: insert at row 3"},
+      {"a pasted block", 3, kZ, nothing,
+       keys([](auto& b) { b.Push(console::Event::Paste("1.96\t30\n1.5\t40\n")); }),
+       "Undone: paste in rows 3-4"},
+      {"a pasted block that adds rows", 99, kT, nothing,
+       keys([](auto& b) { b.Push(console::Event::Paste("1\n2\n3\n")).Key("y"); }),
+       "Undone: paste in rows 99-101"},
       {"Delete then F10 are two steps: the paste undone", 2, kD,
        [](Undo& t) {
          t.Cell(1, kD, 0.75f);
