@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Starts the built ostrelan in a pseudo-terminal, types three studies, deletes one with F7,
-pastes a fourth, undoes four steps with Ctrl+Z, redoes two with Ctrl+Y (and one with the Edit
-menu) and reads the rows back from the screen each time.
+pastes a block of two more, undoes four steps with Ctrl+Z (and Alt+Backspace), redoes two with
+Ctrl+Y (and one with the Edit menu) and reads the rows back from the screen each time.
 
 Usage: undo_pty_test.py PATH-TO-OSTRELAN
 """
@@ -61,14 +61,14 @@ class UndoInTerminal(unittest.TestCase):
         self.wait_status("ClipBoard:  Row 2")
         self.assertEqual(self.rows()[:2], [three[0], three[2]])
         a.type(DOWN)  # row 3, now empty
-        a.type(PASTE_START + b".04" + PASTE_END + b"\r")
-        a.wait_for(lambda: len(self.rows()[2]) == 3, "the pasted study\n" + a.screen.all_text())
+        a.type(PASTE_START + b".04\r\n.05\r\n" + PASTE_END)  # a block: rows 3 and 4
+        a.wait_for(lambda: len(self.rows()[3]) == 3, "the pasted block\n" + a.screen.all_text())
         pasted = self.rows()
         self.assertTrue(os.path.exists(os.path.join(self.dir.name, RECOVERY)))
 
         a.type(CTRL_Z)
-        self.wait_status("Undone: entry in row 3, p   Undo: delete of row 2")
-        self.assertEqual(self.rows()[:3], [three[0], three[2], []])
+        self.wait_status("Undone: paste in rows 3-4   Undo: delete of row 2")
+        self.assertEqual(self.rows(), [three[0], three[2], [], []])
         a.type(CTRL_Z)
         self.wait_status("Undone: delete of row 2   Undo: entry in row 3, p")
         self.assertEqual(self.rows(), three)
