@@ -44,6 +44,11 @@ inline constexpr int kAlt1 = 120;  // Alt+1..Alt+9, Alt+0 are 120..129
 inline constexpr int kCtrlPgUp = 132;
 inline constexpr int kF11 = 133;
 inline constexpr int kF12 = 134;
+// Not PC keys: the mouse wheel's notches, delivered as extended keys so that each loop's key
+// dispatch takes them (the table scrolls three rows, the viewer three lines, a list one item);
+// a loop that does not know them passes them by as any key it has no use for.
+inline constexpr int kWheelUp = 240;
+inline constexpr int kWheelDown = 241;
 }  // namespace scan
 
 // Character codes of the plain keys the program names.

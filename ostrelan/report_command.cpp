@@ -12,6 +12,7 @@
 #include "spreadma/stats/combine.h"
 #include "spreadma/stats/csv_import.h"
 #include "spreadma/stats/heterogeneity.h"
+#include "spreadma/stats/more_results.h"
 #include "spreadma/stats/probability.h"
 #include "spreadma/stats/progress.h"
 #include "spreadma/table_view.h"
@@ -215,8 +216,17 @@ void AppendResults(std::string& out, const spreadma::ResultTable& results) {
   }
 }
 
+// A study's name in the more results: its label, else "Study" and its row.
+stats::RowNamer StudyNamer(const Input& input) {
+  return [&input](int row) {
+    const auto at = static_cast<std::size_t>(row);
+    if (at < input.labels.size() && !input.labels[at].empty()) return Safe(input.labels[at]);
+    return stats::DefaultRowName(row);
+  };
+}
+
 std::string TextReport(const std::string& name, const Input& input,
-                       const spreadma::ResultTable& results, const stats::Heterogeneity& h) {
+                       const spreadma::ResultTable& results, const stats::MoreResults& more) {
   std::string out = "Ostrelan report of " + name + "\n\n";
   AppendHeadings(out, !input.labels.empty());
   int shown = 0;
@@ -226,7 +236,7 @@ std::string TextReport(const std::string& name, const Input& input,
   out += "\n* typed   + from means, S.D. and N or from counts   other numbers computed\n";
   out += std::to_string(shown) + (shown == 1 ? " study" : " studies") + " in a table of " +
          std::to_string(input.data.MaxRows()) + " rows\n\n";
-  for (const std::string& line : stats::HeterogeneityLines(h)) (out += line) += '\n';
+  out += stats::MoreResultsReportText(more, StudyNamer(input));
   return out;
 }
 
@@ -297,13 +307,37 @@ void AppendCsvStatistics(std::string& out, const stats::Heterogeneity& h) {
   }
 }
 
+// The rows of the methods beyond heterogeneity, in the statistics table's columns (the studies
+// a figure rests on end its note).
+void AppendCsvMoreRows(std::string& out, const std::vector<stats::ResultRow>& rows) {
+  for (const stats::ResultRow& row : rows) {
+    out += row.statistic;
+    for (const auto& field : {row.value, row.lower, row.upper, row.df, row.p}) {
+      out += ',';
+      if (field) out += CsvNumber(*field);
+    }
+    std::string note = Safe(row.note);
+    if (row.k) note += (note.empty() ? "k = " : "; k = ") + std::to_string(*row.k);
+    out += ',';
+    if (note.find_first_of(",\"") == std::string::npos) {
+      out += note;
+    } else {
+      std::string quoted = "\"";
+      for (const char c : note) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      out += quoted + '"';
+    }
+    out += "\r\n";
+  }
+}
+
 std::string CsvReport(const Input& input, const spreadma::ResultTable& results,
-                      const stats::Heterogeneity& h) {
+                      const stats::MoreResults& more) {
   std::string out = spreadma::StudiesCsvText(input.data, &input.labels);
   out += "\r\n";
   AppendCsvResults(out, results);
   out += "\r\n";
-  AppendCsvStatistics(out, h);
+  AppendCsvStatistics(out, more.heterogeneity);
+  AppendCsvMoreRows(out, stats::MoreResultRows(more, StudyNamer(input)));
   return out;
 }
 
@@ -324,9 +358,9 @@ int Report(const std::vector<std::string>& files, bool csv, std::ostream& out, s
   if (status == kExitUnusable) return status;
   stats::NullReporter quiet;
   stats::CombineStudies(input.data.values, input.data.results, quiet);
-  const stats::Heterogeneity h = stats::ComputeHeterogeneity(input.data.values);
-  const std::string text = csv ? CsvReport(input, input.data.results, h)
-                               : TextReport(Safe(files[0]), input, input.data.results, h);
+  const stats::MoreResults more = stats::ComputeMoreResults(input.data.values);
+  const std::string text = csv ? CsvReport(input, input.data.results, more)
+                               : TextReport(Safe(files[0]), input, input.data.results, more);
   out << text;
   out.flush();
   if (!out) {

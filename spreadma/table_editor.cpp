@@ -6,6 +6,7 @@
 #include "console/event.h"
 #include "dialogma/help.h"
 #include "spreadma/stats/convert_row.h"
+#include "spreadma/more_results_window.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 

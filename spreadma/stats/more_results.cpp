@@ -333,4 +333,15 @@ std::string MoreResultsText::Line(std::size_t i) const {
   return TableLine(results_.leave_one_out.rows[i - fixed_.size()], name_);
 }
 
+std::string MoreResultsReportText(const MoreResults& results, const RowNamer& name) {
+  const MoreResultsText text(results, name);
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string line = text.Line(i);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    (out += line) += '\n';
+  }
+  return out;
+}
+
 }  // namespace stats

@@ -70,4 +70,7 @@ class MoreResultsText {
   std::vector<std::size_t> starts_;
 };
 
+// The whole text, each line ended by '\n', for the report.
+std::string MoreResultsReportText(const MoreResults& results, const RowNamer& name);
+
 }  // namespace stats

@@ -77,7 +77,7 @@ class CsvInTerminal(unittest.TestCase):
                      "I²                 40.6 %",
                      "τ²                 .0252",
                      "Fail-safe N        1  (Rosenthal, 1-tailed α .05, k = 3)",
-                     " Press any key "):
+                     "↑↓ PgUp PgDn Tab  P Print  Esc Close"):
             self.assertIn(line, shown)
         a.pump(0.3)
         a.type(b" ")
