@@ -1,6 +1,6 @@
 // Speed of the more results over a table of 32,767 studies: every method together (the target
-// is under 100 ms), the text the window of F6 opens with (under 5 ms after that), the exact
-// Kendall distribution at its largest k, and the p-curve alone.
+// is under 100 ms), the text the window of F6 opens with and the window itself (under 5 ms after
+// that), the exact Kendall distribution at its largest k, and the p-curve alone.
 #include "spreadma/stats/more_results.h"
 
 #include <benchmark/benchmark.h>
@@ -9,7 +9,10 @@
 #include <cmath>
 #include <random>
 
+#include "console/console.h"
+#include "console/headless.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/more_results_window.h"
 #include "spreadma/stats/bias.h"
 #include "spreadma/stats/pcurve.h"
 
@@ -52,6 +55,22 @@ void BM_MoreResultsText32767(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoreResultsText32767)->Unit(benchmark::kMicrosecond);
+
+// The window of F6 over the results of 32,767 studies: opened, drawn, presented and closed by
+// Escape (the computation is done before).
+void BM_MoreResultsWindow32767(benchmark::State& state) {
+  const spreadma::ValueTable values = BigTable(32767);
+  const stats::MoreResults results = stats::ComputeMoreResults(values);
+  console::TestClock clock;
+  console::HeadlessBackend be{clock};
+  console::MemoryPrinter printer;
+  console::Console con{be, clock, printer};
+  for (auto _ : state) {
+    be.Key("\x1b");
+    spreadma::ShowMoreResults(con, results, stats::DefaultRowName);
+  }
+}
+BENCHMARK(BM_MoreResultsWindow32767)->Unit(benchmark::kMicrosecond);
 
 void BM_PCurve32767(benchmark::State& state) {
   const spreadma::ValueTable values = BigTable(32767);

@@ -238,7 +238,11 @@ std::string MoreResultsPrintout(const stats::MoreResultsText& text) {
 }
 
 void ShowMoreResults(console::Console& con, const ValueTable& values, const stats::RowNamer& name) {
-  const stats::MoreResults results = stats::ComputeMoreResults(values);
+  ShowMoreResults(con, stats::ComputeMoreResults(values), name);
+}
+
+void ShowMoreResults(console::Console& con, const stats::MoreResults& results,
+                     const stats::RowNamer& name) {
   Window window(con, results, name);
   window.Run();
 }

@@ -50,6 +50,10 @@ ScrollView Scrolled(ScrollView view, WindowAction action,
 void ShowMoreResults(console::Console& con, const ValueTable& values,
                      const stats::RowNamer& name = stats::DefaultRowName);
 
+// The same window for results already computed.
+void ShowMoreResults(console::Console& con, const stats::MoreResults& results,
+                     const stats::RowNamer& name);
+
 // The print-out of the text: a heading, every line, and a form feed, lines ended by CR LF, in
 // the printer's bytes (UTF-8, no control characters from the text).
 std::string MoreResultsPrintout(const stats::MoreResultsText& text);
