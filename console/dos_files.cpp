@@ -11,7 +11,11 @@
 #include <cstring>
 #include <optional>
 
+#include "console/dos_errors.h"
+
 namespace console {
+
+using namespace dos_error;
 namespace {
 
 constexpr int kFirstHandle = 5;  // 0-4 are the standard devices' handles
@@ -26,22 +30,38 @@ struct ErrorText {
 
 // The error table, in ascending order of number.
 constexpr ErrorText kErrorTexts[] = {
-    {7, "Out of memory"},          {14, "Out of string space"},
-    {25, "Device fault"},          {27, "Out of paper"},
-    {52, "Bad file number"},       {53, "File not found"},
-    {57, "Device I/O error"},      {58, "File already exists"},
-    {61, "Disk is full"},          {62, "Input past end"},
-    {64, "Bad filename"},          {67, "Directory is full"},
-    {68, "Device unavailable"},    {70, "Write protect violation"},
-    {71, "Drive not ready"},       {72, "Disk media error"},
-    {73, "Network not installed"}, {74, "Rename across disks"},
-    {75, "Access denied"},         {76, "Path not found"},
-    {77, "Invalid drive spec"},    {78, "Too many handles"},
-    {79, "Bad FAT image"},         {80, "Invalid time data"},
-    {81, "Invalid date data"},     {82, "Invalid parameter"},
-    {83, "Buffer too small"},      {84, "Current directory renamed"},
-    {85, "Locking conflict"},      {86, "Sharing conflict"},
-    {87, "Read-only conflict"},    {100, "Insufficient number of elements"},
+    {kOutOfMemory, "Out of memory"},
+    {kOutOfStringSpace, "Out of string space"},
+    {kDeviceFault, "Device fault"},
+    {kOutOfPaper, "Out of paper"},
+    {kBadFileNumber, "Bad file number"},
+    {kFileNotFound, "File not found"},
+    {kDeviceIoError, "Device I/O error"},
+    {kFileAlreadyExists, "File already exists"},
+    {kDiskFull, "Disk is full"},
+    {kInputPastEnd, "Input past end"},
+    {kBadFileName, "Bad filename"},
+    {kDirectoryFull, "Directory is full"},
+    {kDeviceUnavailable, "Device unavailable"},
+    {kWriteProtect, "Write protect violation"},
+    {kDriveNotReady, "Drive not ready"},
+    {kDiskMediaError, "Disk media error"},
+    {kNetworkNotInstalled, "Network not installed"},
+    {kRenameAcrossDisks, "Rename across disks"},
+    {kAccessDenied, "Access denied"},
+    {kPathNotFound, "Path not found"},
+    {kInvalidDrive, "Invalid drive spec"},
+    {kTooManyHandles, "Too many handles"},
+    {kBadFatImage, "Bad FAT image"},
+    {kInvalidTime, "Invalid time data"},
+    {kInvalidDate, "Invalid date data"},
+    {kInvalidParameter, "Invalid parameter"},
+    {kBufferTooSmall, "Buffer too small"},
+    {kDirectoryRenamed, "Current directory renamed"},
+    {kLockingConflict, "Locking conflict"},
+    {kSharingConflict, "Sharing conflict"},
+    {kReadOnlyConflict, "Read-only conflict"},
+    {kTooFewElements, "Insufficient number of elements"},
 };
 constexpr const char* kUndefinedError = "Undefined error";
 
@@ -51,10 +71,13 @@ struct ErrnoNumber {
 };
 
 constexpr ErrnoNumber kErrnoNumbers[] = {
-    {ENOENT, 53}, {ENOTDIR, 76}, {EACCES, 75}, {EPERM, 75},        {EISDIR, 75},
-    {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61}, {EFBIG, 61},        {EMFILE, 78},
-    {ENFILE, 78}, {EBADF, 52},   {EXDEV, 74},  {EIO, 57},          {ENXIO, 68},
-    {ENODEV, 68}, {ENOMEM, 7},   {EINVAL, 82}, {ENAMETOOLONG, 64},
+    {ENOENT, kFileNotFound},      {ENOTDIR, kPathNotFound},  {EACCES, kAccessDenied},
+    {EPERM, kAccessDenied},       {EISDIR, kAccessDenied},   {EROFS, kWriteProtect},
+    {ENOSPC, kDiskFull},          {EDQUOT, kDiskFull},       {EFBIG, kDiskFull},
+    {EMFILE, kTooManyHandles},    {ENFILE, kTooManyHandles}, {EBADF, kBadFileNumber},
+    {EXDEV, kRenameAcrossDisks},  {EIO, kDeviceIoError},     {ENXIO, kDeviceUnavailable},
+    {ENODEV, kDeviceUnavailable}, {ENOMEM, kOutOfMemory},    {EINVAL, kInvalidParameter},
+    {ENAMETOOLONG, kBadFileName},
 };
 
 char FoldCase(char c) {
@@ -133,7 +156,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
 }  // namespace
 
 std::string DosErrorText(int number) {
-  if (number >= 128) number = 127;
+  if (number > kUndefined) number = kUndefined;
   for (const ErrorText& e : kErrorTexts) {
     if (e.number == number) return e.text;
   }
@@ -144,7 +167,7 @@ int DosErrorFromErrno(int err) {
   for (const ErrnoNumber& e : kErrnoNumbers) {
     if (e.err == err) return e.number;
   }
-  return 127;
+  return kUndefined;
 }
 
 int WriteAll(int fd, std::string_view bytes) {
@@ -218,7 +241,7 @@ DosFiles::~DosFiles() {
 int DosFiles::Descriptor(int handle) {
   std::size_t slot = static_cast<std::size_t>(handle - kFirstHandle);
   if (handle < kFirstHandle || slot >= descriptors_.size() || descriptors_[slot] < 0) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return -1;
   }
   return descriptors_[slot];
@@ -226,7 +249,7 @@ int DosFiles::Descriptor(int handle) {
 
 void DosFiles::FailPath(int err, const std::string& path) {
   if (err == ENOENT && !IsDirectory(SplitPath(path).first)) {
-    Fail(76);
+    Fail(kPathNotFound);
   } else {
     Fail(DosErrorFromErrno(err));
   }
@@ -236,7 +259,7 @@ void DosFiles::FailPath(int err, const std::string& path) {
 // them.
 bool DosFiles::NameIsBad(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string_view::npos) {
-    Fail(64);
+    Fail(kBadFileName);
     return true;
   }
   return false;
@@ -248,7 +271,7 @@ std::vector<std::string> DosFiles::Matches(std::string_view pattern) {
   DIR* d = opendir(dirPath.c_str());
   if (d == nullptr) {
     int err = errno;
-    Fail(err == ENOENT ? 76 : DosErrorFromErrno(err));
+    Fail(err == ENOENT ? kPathNotFound : DosErrorFromErrno(err));
     return {};
   }
   std::vector<std::string> names;
@@ -292,14 +315,14 @@ int DosFiles::CountFiles(std::string_view pattern) {
 void DosFiles::ListFiles(std::span<std::string> items) {
   error_ = 0;
   if (items.empty()) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return;
   }
   if (NameIsBad(items[0])) return;
   std::vector<std::string> names = Matches(items[0]);
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i + 1 >= items.size() || items[i + 1].size() < kListItemWidth) {
-      Fail(83);
+      Fail(kBufferTooSmall);
       return;
     }
     std::string& item = items[i + 1];
@@ -316,13 +339,14 @@ int DosFiles::CurrentDrive() {
 std::string DosFiles::CurrentDirectory(std::string_view drive) {
   error_ = 0;
   if (!drive.empty() && FoldCase(drive[0]) != 'C') {
-    Fail(77);
+    Fail(kInvalidDrive);
     return {};
   }
   std::vector<char> buffer(256);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE) {
-      Fail(errno == ENOENT ? 76 : DosErrorFromErrno(errno));  // the directory itself is gone
+      Fail(errno == ENOENT ? kPathNotFound
+                           : DosErrorFromErrno(errno));  // the directory itself is gone
       return {};
     }
     buffer.resize(buffer.size() * 2);
@@ -341,7 +365,7 @@ int DosFiles::CreateDestination(const std::string& path) {
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
-    Fail(87);
+    Fail(kReadOnlyConflict);
     return -1;
   }
   int fd =
@@ -349,7 +373,7 @@ int DosFiles::CreateDestination(const std::string& path) {
   if (fd < 0) {
     int err = errno;
     if ((err == EACCES || err == EPERM) && exists && S_ISREG(st.st_mode)) {
-      Fail(87);
+      Fail(kReadOnlyConflict);
     } else {
       FailPath(err, path);
     }
@@ -400,7 +424,7 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
   error_ = 0;
   if (discardTypedKeys_) discardTypedKeys_();
   if (buffer.size() < kMinCopyBuffer) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return 0;
   }
   if (NameIsBad(source)) return 1;
@@ -412,7 +436,7 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
   }
   struct stat inStat;
   if (fstat(in, &inStat) != 0 || !S_ISREG(inStat.st_mode)) {
-    Fail(75);
+    Fail(kAccessDenied);
     close(in);
     return 1;
   }
@@ -424,7 +448,7 @@ int DosFiles::CopyFile(std::string_view source, std::string_view destination, st
   struct stat toStat;
   if (stat(to.c_str(), &toStat) == 0 && toStat.st_dev == inStat.st_dev &&
       toStat.st_ino == inStat.st_ino) {
-    Fail(82);  // a file copied onto itself would be emptied first
+    Fail(kInvalidParameter);  // a file copied onto itself would be emptied first
     close(in);
     return 2;
   }
@@ -460,7 +484,7 @@ int DosFiles::FileOpen(std::string_view name) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    Fail(75);
+    Fail(kAccessDenied);
     return -1;
   }
   auto free = std::find(descriptors_.begin(), descriptors_.end(), -1);
@@ -482,7 +506,7 @@ std::string DosFiles::FileReadLine(int handle, std::string& buffer) {
   int fd = Descriptor(handle);
   if (fd < 0) return {};
   if (buffer.empty()) {
-    Fail(83);
+    Fail(kBufferTooSmall);
     return {};
   }
   long n = ReadAll(fd, buffer.data(), buffer.size());
@@ -491,7 +515,7 @@ std::string DosFiles::FileReadLine(int handle, std::string& buffer) {
     return {};
   }
   if (n == 0) {
-    Fail(62);
+    Fail(kInputPastEnd);
     return {};
   }
   std::size_t read = static_cast<std::size_t>(n);
@@ -501,7 +525,7 @@ std::string DosFiles::FileReadLine(int handle, std::string& buffer) {
     // Past the carriage return and the line feed that follows it.
     lseek(fd, static_cast<off_t>(length + 2) - static_cast<off_t>(read), SEEK_CUR);
   } else if (read == buffer.size()) {
-    Fail(83);  // the line may go on beyond the buffer
+    Fail(kBufferTooSmall);  // the line may go on beyond the buffer
   }
   if (length > 0 && buffer[length - 1] == '\x1a') --length;
   return buffer.substr(0, length);
@@ -525,7 +549,7 @@ int DosFiles::FileAtEnd(int handle) {
 void DosFiles::FileSeek(int handle, std::int64_t position) {
   error_ = 0;
   if (handle == 0) {
-    Fail(52);
+    Fail(kBadFileNumber);
     return;
   }
   int fd = Descriptor(handle);

@@ -15,14 +15,15 @@
 #include <optional>
 #include <string>
 
+#include "console/dos_errors.h"
 #include "console/dos_files.h"
 
 namespace console {
 namespace {
 
-constexpr int kErrorBadName = 64;
-constexpr int kErrorAccessDenied = 75;
-constexpr int kErrorPathNotFound = 76;
+constexpr int kErrorBadName = dos_error::kBadFileName;
+constexpr int kErrorAccessDenied = dos_error::kAccessDenied;
+constexpr int kErrorPathNotFound = dos_error::kPathNotFound;
 constexpr int kMaxLinksFollowed = 40;
 constexpr std::size_t kMaxBaseInName = 120;  // keeps the names made from a name short enough
 constexpr int kNameAttempts = 100;

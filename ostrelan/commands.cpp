@@ -32,14 +32,14 @@ struct HelpItem {
   std::string_view topics[4];
 };
 constexpr HelpItem kHelpItems[] = {
-    {401, {"KeyHelp"}},
-    {402, {"Welcome"}},
-    {403, {"QuickTip1"}},
-    {404, {"SavingData"}},
-    {405, {"Meta-Analysis"}},
-    {406, {"Method1", "Method2"}},
-    {407, {"Definition", "Heirarchy", "Scope", "Why Do It?"}},
-    {408, {"About"}},
+    {spreadma::command::kKeyboardHelp, {"KeyHelp"}},
+    {spreadma::command::kWelcome, {"Welcome"}},
+    {spreadma::command::kQuickTips, {"QuickTip1"}},
+    {spreadma::command::kSavingTheTable, {"SavingData"}},
+    {spreadma::command::kMetaAnalysisHelp, {"Meta-Analysis"}},
+    {spreadma::command::kMethodology, {"Method1", "Method2"}},
+    {spreadma::command::kReviewOfBasics, {"Definition", "Heirarchy", "Scope", "Why Do It?"}},
+    {spreadma::command::kAbout, {"About"}},
 };
 
 // Runs the program with the terminal given to it and waits for it to end; -1 when it could

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/printer_destination.h"
 #include "console/terminal_backend.h"
+#include "ostrelan/extract_command.h"
 #include "ostrelan/options.h"
 #include "ostrelan/report_command.h"
 #include "ostrelan/shell.h"
@@ -20,6 +21,9 @@ const char* const KeptNote = "; the unsaved data is kept in Ostrelan.~^~";
 int main(int argc, char** argv) {
   if (argc > 1 && ostrelan::IsReportCommand(argv[1])) {  // report and convert need no terminal
     return ostrelan::RunReportCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
+  if (argc > 1 && ostrelan::IsExtractCommand(argv[1])) {  // nor does extract
+    return ostrelan::RunExtractCommand({argv + 1, argv + argc}, std::cout, std::cerr);
   }
   const ostrelan::CommandLine commandLine = ostrelan::ParseCommandLine(argc, argv);
   if (commandLine.action != ostrelan::CommandLine::Action::kRun)

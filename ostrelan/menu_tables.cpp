@@ -51,7 +51,7 @@ constexpr Entry kEntries[] = {
     {2, 3, " ─── Insert ─── ", 0},
     {2, 4, "t from M∙SD∙N", 0},
     {2, 5, "X² from Counts", 0},
-    {2, 6, "Reported Result ...", 0 + kDisabled},
+    {2, 6, "Reported Result ...", 0},
     {2, 7, "-", 0},
     {2, 8, "More Results  F6", 256 + kDisabled},
     {2, 9, "Forest Plot", 0 + kDisabled},

@@ -1,5 +1,7 @@
 #include "ostrelan/options.h"
 
+#include "ostrelan/extract_command.h"
+
 #include <string_view>
 
 #include "ostrelan/report_command.h"
@@ -68,6 +70,7 @@ std::string UsageText() {
   return "Usage: ostrelan [--printer=DEST] [/NOHI [/B]]\n"
          "       ostrelan report FILE [--csv]\n"
          "       ostrelan convert IN OUT\n"
+         "       ostrelan extract TEXTFILE [--csv]\n"
          "       ostrelan --help | --version\n";
 }
 
@@ -78,7 +81,7 @@ std::string HelpText() {
          "keyboard and the mouse. It needs a terminal of at least 80 x 25.\n"
          "\n"
          "Without the full-screen window:\n" +
-         std::string(kReportUsage) +
+         std::string(kReportUsage) + std::string(kExtractUsage) +
          "\n"
          "Options:\n"
          "  --printer=DEST  where print-outs go: a file, to which each one is appended,\n"

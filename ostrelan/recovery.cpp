@@ -10,24 +10,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "spreadma/data/number_text.h"
+#include "console/dos_files.h"
 #include "spreadma/data/table_file.h"
 
 namespace ostrelan {
-namespace {
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace
 
 RecoveryKeeper::RecoveryKeeper(std::string directory) : directory_(std::move(directory)) {}
 
@@ -82,24 +68,12 @@ void RecoveryKeeper::HoldWrites(bool hold) {
   held_ = hold;
 }
 
-// One value item: the number text, one blank, CR LF; a value that is not finite (and the
-// empty cell) as the empty cell's text. One flag item likewise.
-static void AppendValueItem(std::string& out, float value) {
-  if (value == spreadma::BlankValue || !std::isfinite(value)) value = spreadma::BlankValue;
-  spreadma::AppendNumberText(out, value);
-  out += " \r\n";
-}
-static void AppendFlagItem(std::string& out, std::int16_t flag) {
-  spreadma::AppendNumberText(out, flag);
-  out += " \r\n";
-}
-
 std::string RecoveryText::RowText(const spreadma::ValueRow& values,
                                   const spreadma::OriginRow& flags) {
   std::string out;
   for (int c = 1; c <= spreadma::kStatisticColumns; ++c) {
-    AppendValueItem(out, values[c]);
-    AppendFlagItem(out, flags[c]);
+    spreadma::AppendValueItem(out, values[c]);
+    spreadma::AppendFlagItem(out, flags[c]);
   }
   return out;
 }
@@ -121,10 +95,10 @@ const std::string& RecoveryText::Text(const spreadma::TableData& data) {
   }
   text_.clear();
   text_.reserve(size + 1024);
-  AppendFlagItem(text_, static_cast<std::int16_t>(rows));
-  AppendFlagItem(text_, static_cast<std::int16_t>(spreadma::kStatisticColumns));
+  spreadma::AppendFlagItem(text_, static_cast<std::int16_t>(rows));
+  spreadma::AppendFlagItem(text_, static_cast<std::int16_t>(spreadma::kStatisticColumns));
   for (const spreadma::ValueRow& row : data.results)
-    for (int c = 1; c <= spreadma::kStatisticColumns; ++c) AppendValueItem(text_, row[c]);
+    for (int c = 1; c <= spreadma::kStatisticColumns; ++c) spreadma::AppendValueItem(text_, row[c]);
   for (std::size_t r = 1; r < count; ++r) text_ += rows_[r];
   return text_;
 }
@@ -143,11 +117,10 @@ bool RecoveryKeeper::WriteText(const std::string& text, const std::string& path,
     error = std::strerror(errno);
     return false;
   }
-  const bool written = WriteAll(fd, text);
-  const int writeErrno = errno;
+  const int writeError = console::WriteAll(fd, text);
   const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-    error = std::strerror(written && closed ? errno : writeErrno);
+  if (writeError != 0 || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
+    error = std::strerror(writeError != 0 ? writeError : errno);
     unlink(temporary.c_str());
     return false;
   }

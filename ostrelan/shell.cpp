@@ -8,6 +8,8 @@
 #include "ostrelan/title.h"
 
 namespace ostrelan {
+
+namespace command = spreadma::command;
 namespace {
 
 constexpr int kPointerX = 9, kPointerY = 1;  // the mouse pointer starts on row 1, column 2
@@ -33,34 +35,35 @@ std::vector<std::string> VisitShell(const char* shellVariable) {
 
 // Which handler a command code goes to; codes not listed run the common tail only.
 const Shell::Route Shell::kRoutes[] = {
-    {1, &Shell::NewData},
-    {2, &Shell::OpenData},
-    {3, &Shell::OpenText},
-    {4, &Shell::Save},
-    {5, &Shell::SaveAs},
-    {7, &Shell::PrintWindow},
-    {8, &Shell::PrintTable},
-    {10, &Shell::DosVisit},
-    {11, &Shell::Exit},
-    {101, &Shell::HandOverCommand},
-    {102, &Shell::HandOverCommand},
-    {103, &Shell::HandOverCommand},
-    {104, &Shell::HandOverCommand},
-    {105, &Shell::ColumnWidth},
-    {201, &Shell::HandOverCommand},
-    {203, &Shell::InsertHeading},
-    {204, &Shell::HandOverCommand},
-    {205, &Shell::HandOverCommand},
-    {301, &Shell::ReDraw},
-    {302, &Shell::Buc},
-    {401, &Shell::Help},
-    {402, &Shell::Help},
-    {403, &Shell::Help},
-    {404, &Shell::Help},
-    {405, &Shell::Help},
-    {406, &Shell::Help},
-    {407, &Shell::Help},
-    {408, &Shell::Help},
+    {command::kNewData, &Shell::NewData},
+    {command::kLoad, &Shell::OpenData},
+    {command::kOpenText, &Shell::OpenText},
+    {command::kSave, &Shell::Save},
+    {command::kSaveAs, &Shell::SaveAs},
+    {command::kPrintWindow, &Shell::PrintWindow},
+    {command::kPrintTable, &Shell::PrintTable},
+    {command::kDosVisit, &Shell::DosVisit},
+    {command::kExit, &Shell::Exit},
+    {command::kDeleteRow, &Shell::HandOverCommand},
+    {command::kDeleteColumn, &Shell::HandOverCommand},
+    {command::kDeleteHereAndDown, &Shell::HandOverCommand},
+    {command::kFind, &Shell::HandOverCommand},
+    {command::kColumnWidth, &Shell::ColumnWidth},
+    {command::kMetaAnalyze, &Shell::HandOverCommand},
+    {command::kInsertHeading, &Shell::InsertHeading},
+    {command::kInsertT, &Shell::HandOverCommand},
+    {command::kInsertChiSquare, &Shell::HandOverCommand},
+    {command::kReportedResult, &Shell::HandOverCommand},
+    {command::kReDraw, &Shell::ReDraw},
+    {command::kBuc, &Shell::Buc},
+    {command::kKeyboardHelp, &Shell::Help},
+    {command::kWelcome, &Shell::Help},
+    {command::kQuickTips, &Shell::Help},
+    {command::kSavingTheTable, &Shell::Help},
+    {command::kMetaAnalysisHelp, &Shell::Help},
+    {command::kMethodology, &Shell::Help},
+    {command::kReviewOfBasics, &Shell::Help},
+    {command::kAbout, &Shell::Help},
 };
 
 Shell::Shell(console::Console& con, ShellOptions options)
@@ -70,7 +73,7 @@ Shell::Shell(console::Console& con, ShellOptions options)
       bar_(con, options_.commandLine),
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
-  table_.SetChangeObserver([this] { OnTableChange(); });
+  table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
 }
 
 void Shell::Run() {
@@ -170,8 +173,8 @@ void Shell::CommonTail() {
 
 // Every accepted change of the study data: the data is unsaved and goes into the recovery file
 // before the table waits for the next key. Data just loaded from a file is what that file holds.
-void Shell::OnTableChange() {
-  if (shared_.TableCommand == spreadma::command::kLoad) {
+void Shell::OnTableChange(spreadma::DataChange change) {
+  if (change == spreadma::DataChange::kLoaded) {
     loaded_ = true;
     if (loadMarksSaved_) {
       shared_.DataSaved = 1;

@@ -57,7 +57,7 @@ class Shell {
   void TableHandOver();
   void CallTable();
   void CommonTail();
-  void OnTableChange();
+  void OnTableChange(spreadma::DataChange change);
   void StatusHint();
   std::int16_t Ask(std::string_view question);
   void Info(const std::vector<std::string>& lines);

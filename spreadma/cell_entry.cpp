@@ -5,9 +5,10 @@
 #include "dialogma/help.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/insert_dialogs.h"
+#include "spreadma/reported_dialog.h"
 #include "spreadma/stats/cell_value.h"
 #include "spreadma/stats/combine.h"
-#include "spreadma/stats/validate_entry.h"
+#include "spreadma/stats/enter_value.h"
 #include "spreadma/table_editor.h"
 
 namespace spreadma {
@@ -64,21 +65,14 @@ int TableEditor::CellEntry(char first) {
   const bool numbersOnly = IsValidFirst(first);
   if (!numbersOnly) {
     Beep();
-    con_.screen().WriteTextAt(kNumbersOnlyMessage, 25, 1, console::attr::kBlackOnGrey);
+    con_.screen().WriteTextAt(kNumbersOnlyMessage, console::kRows, 1, console::attr::kBlackOnGrey);
   }
   std::string buffer(kEntryWidth, ' ');
   con_.PushKeyFront(std::string(1, first));
   const int exitKey = RunField(buffer, numbersOnly);
-  // Escape cancels the entry: the row is neither checked nor converted, so the cell and its
-  // row keep what the screen shows.
-  if (exitKey != console::key::kEscape) {
-    const ViewState& v = View();
-    const float value = CellNumber(buffer);
-    if (stats::ValidateEntry(value, v.cursor_column, reporter_)) {
-      ConvertCell(v.cursor_row, v.cursor_column, value);
-    }
-  }
-  return AcceptEdit(buffer, exitKey);
+  // The buffer's number (0 when it holds none) goes through the entry rules and, when they
+  // accept it, converts the row; Escape cancels all of that (see AcceptEdit).
+  return AcceptEdit(buffer, exitKey, CellNumber(buffer), stats::EntryOptions{});
 }
 
 // F2: edits the cell's unrounded number text; the row is not converted.
@@ -90,13 +84,18 @@ int TableEditor::CellEdit() {
   std::string buffer = value == BlankValue ? std::string() : EntryText(value);
   buffer.resize(std::max(buffer.size(), kEntryWidth), ' ');
   const int exitKey = RunField(buffer, false);
-  return AcceptEdit(buffer, exitKey);
+  stats::EntryOptions edit;
+  edit.check = false;
+  edit.convert = false;
+  return AcceptEdit(buffer, exitKey, CellNumber(buffer), edit);
 }
 
-// Accepting an edit: the data is marked unsaved, the cell takes the buffer's number (or becomes
-// empty) unless the edit was left with Escape, and the key that ended the edit is returned to be
-// carried out.
-int TableEditor::AcceptEdit(std::string buffer, int exitKey) {
+// Accepting an edit: the data is marked unsaved and, unless the edit was left with Escape, value
+// is entered into the cursor cell with options (EnterValue) while the cell keeps the buffer's
+// number, or becomes empty when the buffer does not start as a number. Returns the key that
+// ended the edit, to be carried out.
+int TableEditor::AcceptEdit(const std::string& buffer, int exitKey, float value,
+                            const stats::EntryOptions& options) {
   shared_->DataSaved = 0;
   const int next = std::abs(exitKey);
   if (exitKey == console::key::kEscape) {
@@ -104,14 +103,10 @@ int TableEditor::AcceptEdit(std::string buffer, int exitKey) {
     return next;
   }
   const std::string text = Trimmed(buffer);
+  stats::EntryOptions entry = options;
+  entry.kept = !text.empty() && IsValidFirst(text[0]) ? CellNumber(text) : BlankValue;
   const ViewState& v = View();
-  float& cell = model_.values()[static_cast<std::size_t>(v.cursor_row)]
-                               [static_cast<std::size_t>(v.cursor_column)];
-  if (!text.empty() && IsValidFirst(text[0])) {
-    cell = CellNumber(text);
-  } else {
-    cell = BlankValue;
-  }
+  EnterValue(v.cursor_row, v.cursor_column, value, entry);
   MarkChanged();
   view_.DrawStudyRows();
   view_.DrawEntryLine();
@@ -131,9 +126,10 @@ void TableEditor::MetaAnalyze() {
   MarkChanged();
 }
 
-// Commands 204 (column t) and 205 (column X²): the dialog's result goes into the cursor's row
-// with origin 2, the row is converted and the entry line is accepted as if closed with Enter.
-// Returns the key to dispatch (none when the dialog was cancelled or refused).
+// The insert commands (command::kInsertT for column t, kInsertChiSquare for X²): the dialog's
+// result goes into the cursor's row with origin 2, the row is converted and the entry line is
+// accepted as if closed with Enter. Returns the key to dispatch (none when the dialog was cancelled
+// or refused).
 int TableEditor::InsertStatistic(int column) {
   float value = BlankValue, n = BlankValue;
   if (column == kT) {
@@ -157,14 +153,45 @@ int TableEditor::InsertStatistic(int column) {
   buffer.resize(std::max(buffer.size(), kEntryWidth), ' ');
   con_.screen().WriteTextAt(EntryLabel(v.cursor_row, model_.headings()[column]) + " " + buffer,
                             kEntryRow, 2, console::attr::kKeep);
+  // The result is entered unchecked (the dialog checked its own fields) and keeps flag 2; a
+  // t's N is stored as it is, and the t converts the row only with an N above 2.
+  stats::EntryOptions derived;
+  derived.check = false;
+  derived.origin = kDerived;
   if (column == kT) {
-    model_.values()[row][kN] = n;
-    if (n > 2.0f) ConvertCell(v.cursor_row, kT, value);
-  } else {
-    ConvertCell(v.cursor_row, kX2, value);
+    stats::EntryOptions stored;
+    stored.check = false;
+    stored.convert = false;
+    EnterValue(v.cursor_row, kN, n, stored);
+    derived.convert = n > 2.0f;
   }
-  model_.origins()[row][static_cast<std::size_t>(column)] = kDerived;
-  return AcceptEdit(buffer, console::key::kEnter);
+  return AcceptEdit(buffer, console::key::kEnter, value, derived);
+}
+
+// Statistics > Reported Result: the cells read from the sentence go into the cursor's row as if
+// typed (N first, then the statistic, each checked and converting the row), the cursor moves to
+// the statistic's column. Returns the key to dispatch (none).
+int TableEditor::EnterReportedResult() {
+  const std::optional<std::vector<reported::TableCell>> cells =
+      AskReportedResult(con_, reportedSentence_);
+  if (!cells || cells->empty()) return 0;
+  ViewState& v = View();
+  view_.RemoveHighlight();
+  for (const reported::TableCell& cell : *cells) {
+    EnterValue(v.cursor_row, cell.column, cell.value, stats::EntryOptions{});
+  }
+  shared_->DataSaved = 0;
+  MarkChanged();
+  v.cursor_column = static_cast<std::int16_t>(cells->back().column);
+  if (v.left_column > v.cursor_column) {
+    v.left_column = v.cursor_column;
+    view_.DrawHeadingRow();
+  }
+  BringCursorColumnIntoView();
+  view_.DrawStudyRows();
+  view_.DrawEntryLine();
+  view_.DrawHighlight();
+  return 0;
 }
 
 }  // namespace spreadma

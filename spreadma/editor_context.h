@@ -11,8 +11,9 @@
 
 #include "console/console.h"
 #include "spreadma/data/table_model.h"
+#include "spreadma/shell_interface.h"
+#include "spreadma/stats/enter_value.h"
 #include "spreadma/stats/progress.h"
-#include "spreadma/table_entry.h"
 
 namespace spreadma {
 
@@ -53,9 +54,11 @@ class EditorContext {
   virtual void Beep() = 0;
   // Tells the shell that the study data changed (call once after each change that took place).
   virtual void NotifyChanged() = 0;
-  // Stores value in (row, column) with origin flag 1 and converts the row (stats::ConvertRow
-  // with the reporter), the path a typed entry takes after the entry rules accepted it.
-  virtual void ConvertCell(int row, int column, float value) = 0;
+  // Enters value into (row, column) through stats::EnterValue with the editor's reporter: the
+  // one way a value reaches a cell (the entry rules, the row conversion and what the cell keeps
+  // are chosen by options). Drawing and NotifyChanged stay the caller's.
+  virtual stats::EntryResult EnterValue(int row, int column, float value,
+                                        const stats::EntryOptions& options) = 0;
 };
 
 }  // namespace spreadma

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "spreadma/stats/convert_row.h"
+#include "spreadma/stats/enter_value.h"
 
 namespace spreadma {
 namespace {
@@ -34,7 +34,13 @@ bool RowHoldsValue(const TableData& data, int row) {
 
 void FillColumn(TableData& data, int column, float value) {
   if (!IsColumn(column)) return;
-  for (std::size_t r = 1; r < data.values.size(); ++r) data.values[r][column] = value;
+  stats::EntryOptions stored;  // as it is: no check, no conversion, the flags kept
+  stored.check = false;
+  stored.convert = false;
+  stats::NullReporter quiet;  // an unchecked, unconverted entry reports nothing
+  for (int r = 1; r <= data.MaxRows(); ++r) {
+    stats::EnterValue(data.values, data.origins, r, column, value, stored, quiet);
+  }
 }
 
 void EraseColumn(TableData& data, int column) {
@@ -101,13 +107,12 @@ bool PasteCell(TableModel& model, int row, int column, stats::Reporter& reporter
   TableData& data = model.data();
   const float value = model.cell_clipboard().value;
   if (!IsStudyRow(data, row) || !IsColumn(column) || value == BlankValue) return false;
-  const auto r = static_cast<std::size_t>(row);
-  data.values[r][column] = value;
-  data.origins[r][column] = kTyped;
-  stats::ConvertRow(data.values, row, column, value, data.origins, reporter);
-  // The pasted value is the user's entry: it stays, as a typed one does.
-  data.values[r][column] = value;
-  data.origins[r][column] = kTyped;
+  // The clipboard's value was checked when it was entered: it converts the row unchecked and
+  // stays in its cell as a typed entry.
+  stats::EntryOptions pasted;
+  pasted.check = false;
+  pasted.origin = kTyped;
+  stats::EnterValue(data.values, data.origins, row, column, value, pasted, reporter);
   return true;
 }
 

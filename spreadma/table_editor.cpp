@@ -5,7 +5,6 @@
 
 #include "console/event.h"
 #include "dialogma/help.h"
-#include "spreadma/stats/convert_row.h"
 #include "spreadma/more_results_window.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
@@ -30,11 +29,13 @@ void TableEditor::Redraw() {
   view_.DrawHighlight();
 }
 
-void TableEditor::ConvertCell(int row, int column, float value) {
-  stats::ConvertRow(model_.values(), row, column, value, model_.origins(), reporter_);
+stats::EntryResult TableEditor::EnterValue(int row, int column, float value,
+                                           const stats::EntryOptions& options) {
+  return stats::EnterValue(model_.values(), model_.origins(), row, column, value, options,
+                           reporter_);
 }
 
-void TableEditor::Run(SharedVariables& shared, const std::function<void()>& observer) {
+void TableEditor::Run(SharedVariables& shared, const std::function<void(DataChange)>& observer) {
   shared_ = &shared;
   observer_ = observer;
   Start();
@@ -42,8 +43,9 @@ void TableEditor::Run(SharedVariables& shared, const std::function<void()>& obse
   FlushChanges();
 }
 
-// Steps 1-4 of the editor's start: the cursor shape, the mouse, the window when asked for, the
-// contents, and the introduction on the first call.
+// Starts a run of the editor: sets the text cursor's shape, shows the mouse, draws the window
+// when TableState asks for it (and marks it drawn), draws the contents, and on the program's
+// first call shows the introduction help.
 void TableEditor::Start() {
   auto& scr = con_.screen();
   scr.SetCursorShape(kTextCursorStartLine, scr.CursorState().endLine);
@@ -99,8 +101,9 @@ void TableEditor::KeepViewInTable() {
 
 void TableEditor::FlushChanges() {
   if (!changed_) return;
-  changed_ = false;
-  if (observer_) observer_();
+  const DataChange kind = *changed_;
+  changed_.reset();
+  if (observer_) observer_(kind);
 }
 
 // The first pass's command: true when it was one of the table's (scan then holds the key it
@@ -132,13 +135,16 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kInsertChiSquare:
       scan = InsertStatistic(kX2);
       return true;
+    case command::kReportedResult:
+      scan = EnterReportedResult();
+      return true;
     default:
       return false;
   }
 }
 
-// Step 3: sleeps until a key waits, an Alt key is held or a mouse button is down. An Alt key
-// is looked at before the key is read, so the shell's menu bar gets it.
+// Waits for the user: sleeps until a key waits, an Alt key is held or a mouse button is down. An
+// Alt key is looked at before the key is read, so the shell's menu bar gets it.
 TableEditor::Input TableEditor::WaitForInput(std::string& key) {
   FlushChanges();
   while (true) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -26,10 +27,11 @@ class TableEditor final : public EditorContext {
 
   // One run of the editor for the shared variables: draws, acts on TableCommand in the first
   // pass and edits until Escape, Alt held or a press on row 1. observer (may be empty) is called
-  // after changes of the study data, before the loop waits again.
-  void Run(SharedVariables& shared, const std::function<void()>& observer);
-  // Asks for the change observer to be called before the loop next waits (or when it ends).
-  void MarkChanged() { changed_ = true; }
+  // after changes of the study data, before the loop waits again, with the kind of the last one.
+  void Run(SharedVariables& shared, const std::function<void(DataChange)>& observer);
+  // Asks for the change observer to be called before the loop next waits (or when it ends);
+  // the latest kind marked is the one it gets.
+  void MarkChanged(DataChange kind = DataChange::kEdited) { changed_ = kind; }
   // A status text to show once the window is drawn anew at the next start, in place of the key
   // help (a save's "File ... Saved", which the redraw would otherwise cover at once).
   void ShowAfterDrawing(std::string text) { afterDrawing_ = std::move(text); }
@@ -50,8 +52,9 @@ class TableEditor final : public EditorContext {
   void Redraw() override;
   void ShowStatus(std::string_view text) override { con_.ShowStatus(text); }
   void Beep() override { con_.Tone(450, 2); }
-  void NotifyChanged() override { changed_ = true; }
-  void ConvertCell(int row, int column, float value) override;
+  void NotifyChanged() override { MarkChanged(); }
+  stats::EntryResult EnterValue(int row, int column, float value,
+                                const stats::EntryOptions& options) override;
 
  private:
   // What a pass of the loop got from the user.
@@ -82,10 +85,12 @@ class TableEditor final : public EditorContext {
   // Entry and editing (cell_entry.cpp).
   int CellEntry(char first);
   int CellEdit();
-  int AcceptEdit(std::string buffer, int exitKey);
+  int AcceptEdit(const std::string& buffer, int exitKey, float value,
+                 const stats::EntryOptions& options);
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
   int InsertStatistic(int column);
+  int EnterReportedResult();
   void Help();
 
   // The mouse (editor_mouse.cpp).
@@ -100,11 +105,12 @@ class TableEditor final : public EditorContext {
   ConsoleReporter reporter_;
   TableView view_;
   SharedVariables* shared_ = nullptr;
-  std::function<void()> observer_;
-  bool changed_ = false;
-  std::string afterDrawing_;  // see ShowAfterDrawing
-  int repeatMode_ = 0;        // set by a press on a scroll bar, kept until the next one
-  float repeatK_ = 0.0f;      // the repeat counter k, 0 at every start
+  std::function<void(DataChange)> observer_;
+  std::optional<DataChange> changed_;  // a change not yet reported
+  std::string afterDrawing_;           // see ShowAfterDrawing
+  std::string reportedSentence_;       // the last sentence of the Reported Result box
+  int repeatMode_ = 0;                 // set by a press on a scroll bar, kept until the next one
+  float repeatK_ = 0.0f;               // the repeat counter k, 0 at every start
 };
 
 }  // namespace spreadma

@@ -41,7 +41,7 @@ DataTable::DataTable(console::Console& con)
 
 DataTable::~DataTable() = default;
 
-void DataTable::SetChangeObserver(std::function<void()> observer) {
+void DataTable::SetChangeObserver(std::function<void(DataChange)> observer) {
   observer_ = std::move(observer);
 }
 
@@ -60,7 +60,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
       const FileResult result = LoadTableOrCsv(con_, model_, shared.DataFileName);
       if (result.ok()) {
         shared.MaxRows = static_cast<std::int16_t>(model_.MaxRows());
-        editor_->MarkChanged();
+        editor_->MarkChanged(DataChange::kLoaded);
       } else {
         ShowFileFailure(con_, shared.DataFileName, result);
         shared.DataFileName = lastFileName_;
@@ -92,7 +92,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
   }
   model_.SetColumnWidths(
       std::clamp<int>(shared.ColumnWidth, kStartColumnWidth, kMaximumColumnWidth));
-  scr.Locate(2, 1);
+  scr.Locate(place::kTitleRow, 1);
   editor_->Run(shared, observer_);
   lastFileName_ = shared.DataFileName;
 }

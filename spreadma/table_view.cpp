@@ -85,11 +85,11 @@ void TableView::DrawWindow(std::string_view fileName) {
   auto& scr = con_.screen();
   const auto& s = con_.scheme();
   con_.MouseHide();
-  scr.BlankArea(kTitleRow, 1, 23, 80, s.NormalColor);
-  scr.DrawFrame(kTitleRow, 1, kBarRow, 80, 2, s.NormalColor);
-  scr.DrawFrame(kBarRow, 1, 24, 80, 2, s.NormalColor);
+  scr.BlankArea(kTitleRow, 1, kLastResultRow, kVerticalBarColumn, s.NormalColor);
+  scr.DrawFrame(kTitleRow, 1, kBarRow, kVerticalBarColumn, 2, s.NormalColor);
+  scr.DrawFrame(kBarRow, 1, kFrameBottomRow, kVerticalBarColumn, 2, s.NormalColor);
   scr.WriteTextAt("\xCC", kBarRow, 1, console::attr::kKeep);
-  scr.WriteTextAt("\xB9", kBarRow, 80, console::attr::kKeep);
+  scr.WriteTextAt("\xB9", kBarRow, kVerticalBarColumn, console::attr::kKeep);
 
   std::string name(fileName.size() > kLongestTitleName
                        ? fileName.substr(fileName.size() - kLongestTitleName)
@@ -102,9 +102,9 @@ void TableView::DrawWindow(std::string_view fileName) {
   scr.WriteTextAt(name, kTitleRow, 80 - (L + 3), s.HighlightColor);
   scr.WriteTextAt("\xC6\xCD", kTitleRow, 77, s.NormalColor);
 
-  for (int i = 1; i <= 15; ++i) {
+  for (int i = 1; i <= kRowsShown; ++i) {
     const bool arrow = i == 2 || i == 3 || i == 7 || i == 9 || i == 13 || i == 14;
-    scr.WriteTextAt(std::string(1, static_cast<char>(kVerticalBar[i - 1])), 4 + i,
+    scr.WriteTextAt(std::string(1, static_cast<char>(kVerticalBar[i - 1])), kHeadingRow + i,
                     kVerticalBarColumn, arrow ? s.HighlightColor : s.NormalColor);
   }
   for (int i = 1; i <= 31; ++i) {
@@ -114,8 +114,8 @@ void TableView::DrawWindow(std::string_view fileName) {
     scr.WriteTextAt(std::string(1, static_cast<char>(kHorizontalBar[i - 1])), kBarRow,
                     kBarFirstColumn - 1 + i, a);
   }
-  scr.ColorArea(kHeadingRow, 2, kHeadingRow, 79, s.HighlightColor);
-  scr.ColorArea(kFirstStudyRow, 2, kLastStudyRow, 5, s.HighlightColor);
+  scr.ColorArea(kHeadingRow, 2, kHeadingRow, kDataRight, s.HighlightColor);
+  scr.ColorArea(kFirstStudyRow, 2, kLastStudyRow, kDataLeft - 1, s.HighlightColor);
   scr.WriteTextAt("Test", kHeadingRow, 2, s.HighlightColor);
   con_.MouseShow();
 }

@@ -27,8 +27,10 @@ inline constexpr int kLastStudyRow = 19;
 inline constexpr int kRowsShown = 15;
 inline constexpr int kBarRow = 20;
 inline constexpr int kFirstResultRow = 21;
-inline constexpr int kDataLeft = 6;    // first screen column of the cells
-inline constexpr int kDataRight = 79;  // last screen column a cell may reach
+inline constexpr int kLastResultRow = 23;
+inline constexpr int kFrameBottomRow = 24;  // the window's lower frame line
+inline constexpr int kDataLeft = 6;         // first screen column of the cells
+inline constexpr int kDataRight = 79;       // last screen column a cell may reach
 inline constexpr int kVerticalBarColumn = 80;
 }  // namespace place
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "console/dos_files.h"
+#include "spreadma/data/file_source.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/data/table_model.h"
 
@@ -91,44 +92,6 @@ const char* WhyNotANumber(std::string_view text) {
   }
   return kNotANumber;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Byte sources
-
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Fills up to size bytes; returns how many (0 at the end) or -1 with errno set.
-  virtual long Read(char* buffer, std::size_t size) = 0;
-};
-
-class MemorySource final : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  long Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size());
-    if (n > 0) std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view bytes_;
-};
-
-class DescriptorSource final : public ByteSource {
- public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
-  long Read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, size);
-      if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-    }
-  }
-
- private:
-  int fd_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Records
@@ -661,27 +624,6 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
   }
 }
 
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-FileResult ErrnoFailure(int err, const std::string& path) {
-  int number = console::DosErrorFromErrno(err);
-  if (err == ENOENT) {
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) number = kErrorPathNotFound;
-  }
-  return {number, console::DosErrorText(number)};
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -735,22 +677,14 @@ CsvReadResult ReadStudiesCsv(std::string_view bytes, CsvStudySink& sink) {
 }
 
 CsvReadResult ReadStudiesCsvFile(const std::string& path, CsvStudySink& sink) {
-  CsvReadResult result;
-  if (path.empty()) {
-    result.error = kErrorBadFileName;
-    result.message = console::DosErrorText(kErrorBadFileName);
-    return result;
-  }
-  const std::string name = console::ResolveFileName(path);
-  Descriptor file(console::OpenRegularFileForReading(name));
-  if (file.fd < 0) {
-    const FileResult failure = ErrnoFailure(errno, name);
-    result.error = failure.error;
-    result.message = failure.message;
-    return result;
-  }
-  DescriptorSource source(file.fd);
-  return ReadAll(source, sink);
+  return ReadFileBytes(
+      path, [&](ByteSource& source) { return ReadAll(source, sink); },
+      [](const FileResult& failure) {
+        CsvReadResult result;
+        result.error = failure.error;
+        result.message = failure.message;
+        return result;
+      });
 }
 
 bool IsCsvFileName(std::string_view name) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos_errors.h"
 #include "spreadma/data/table_data.h"
 #include "spreadma/data/table_file.h"
 
@@ -103,11 +104,11 @@ struct CsvReadResult {
   bool ok() const { return error == 0; }
 };
 
-// Error numbers of unusable files (62 "Input past end" for an empty one, 6 "Overflow" for too
-// many rows, 13 "Type mismatch" for a file that is not a CSV of studies).
-inline constexpr int kCsvErrorEmpty = 62;
-inline constexpr int kCsvErrorTooManyRows = 6;
-inline constexpr int kCsvErrorNotStudies = 13;
+// Error numbers of unusable files ("Input past end" for an empty one, "Overflow" for too many
+// rows, "Type mismatch" for a file that is not a CSV of studies).
+inline constexpr int kCsvErrorEmpty = console::dos_error::kInputPastEnd;
+inline constexpr int kCsvErrorTooManyRows = console::dos_error::kOverflow;
+inline constexpr int kCsvErrorNotStudies = console::dos_error::kTypeMismatch;
 
 // Reads CSV bytes, passing notes and studies to the sink as they are found. On an error the
 // sink may have received part of the file; the caller discards it.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console/dos_files.h"
+#include "spreadma/data/file_source.h"
 #include "spreadma/data/number_text.h"
 
 namespace spreadma {
@@ -23,27 +24,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Writing
-
-// Appends one single as printed into a file: the number text, one blank, CR LF. Values that
-// are not finite are written as empty cells.
-void AppendValueItem(std::string& out, float value) {
-  if (value == BlankValue || !std::isfinite(value)) {
-    out += "-3.402823E+38 \r\n";  // the text of BlankValue, the most common item by far
-    return;
-  }
-  AppendNumberText(out, value);
-  out += " \r\n";
-}
-
-void AppendFlagItem(std::string& out, std::int16_t flag) {
-  if (flag >= 0 && flag <= 9) {  // the usual flags 0, 1 and 2
-    const char item[] = {' ', static_cast<char>('0' + flag), ' ', '\r', '\n'};
-    out.append(item, sizeof item);
-    return;
-  }
-  AppendNumberText(out, flag);
-  out += " \r\n";
-}
 
 // Calls sink with successive pieces of the file text (each about chunk bytes or less); stops
 // early when sink returns false. Returns whether every piece was accepted.
@@ -73,38 +53,6 @@ bool WriteTableText(const TableData& data, std::size_t chunk, Sink&& sink) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-// Where the bytes of a file come from: Read fills up to size bytes and returns how many (0 at
-// the end), or -1 on a read error with errno set.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  virtual long Read(char* buffer, std::size_t size) = 0;
-};
-
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-  long Read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min(size, bytes_.size());
-    if (n == 0) return 0;
-    std::memcpy(buffer, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view bytes_;
-};
-
-class DescriptorSource : public ByteSource {
- public:
-  explicit DescriptorSource(int fd) : fd_(fd) {}
-  long Read(char* buffer, std::size_t size) override { return console::ReadAll(fd_, buffer, size); }
-
- private:
-  int fd_;
-};
-
 constexpr std::size_t kMaximumItemLength = 128;  // far longer than any number text
 constexpr char kCtrlZ = 26;                      // the end-of-file mark of old text files
 
@@ -119,10 +67,10 @@ class ItemReader {
 
   // Reads the next item; item stays valid until the next call.
   Status Next(std::string_view& item) {
-    if (pending_end_) ConsumeItemEnd();
-    pending_end_ = false;
-    if (!SkipSpaceAndLineEnds()) return read_errno_ != 0 ? Status::kReadError : Status::kEnd;
-    item_line_ = line_;
+    if (pendingEnd_) ConsumeItemEnd();
+    pendingEnd_ = false;
+    if (!SkipSpaceAndLineEnds()) return readErrno_ != 0 ? Status::kReadError : Status::kEnd;
+    itemLine_ = line_;
     Ensure(kMaximumItemLength + 1);  // the whole item and what ends it, if the file has it
     const char* first = buffer_.data() + pos_;
     const char* limit = buffer_.data() + std::min(len_, pos_ + kMaximumItemLength + 1);
@@ -130,15 +78,15 @@ class ItemReader {
     while (last != limit && !EndsItem(*last)) ++last;
     const auto length = static_cast<std::size_t>(last - first);
     if (length > kMaximumItemLength) return Status::kTooLong;
-    if (read_errno_ != 0) return Status::kReadError;
+    if (readErrno_ != 0) return Status::kReadError;
     item = std::string_view(first, length);
     pos_ += length;
-    pending_end_ = true;  // consumed on the next call, which may move the buffer
+    pendingEnd_ = true;  // consumed on the next call, which may move the buffer
     return Status::kItem;
   }
 
-  int item_line() const { return item_line_; }
-  int read_errno() const { return read_errno_; }
+  int item_line() const { return itemLine_; }
+  int read_errno() const { return readErrno_; }
 
  private:
   static constexpr std::array<bool, 256> kEndsItem = [] {
@@ -151,8 +99,8 @@ class ItemReader {
 
   // Consumes one byte that is a line end, counting lines (CR LF counts once).
   void ConsumeLineEnd(char c) {
-    if (c == '\r' || !after_cr_) ++line_;
-    after_cr_ = c == '\r';
+    if (c == '\r' || !afterCr_) ++line_;
+    afterCr_ = c == '\r';
     ++pos_;
   }
 
@@ -162,7 +110,7 @@ class ItemReader {
       if (pos_ == len_ && !Ensure(1)) return false;
       const char c = buffer_[pos_];
       if (c == ' ' || c == '\t') {
-        after_cr_ = false;
+        afterCr_ = false;
         ++pos_;
       } else if (c == '\r' || c == '\n') {
         ConsumeLineEnd(c);
@@ -174,7 +122,7 @@ class ItemReader {
 
   // Consumes the blanks after an item and then one comma or one line end (CR LF together).
   void ConsumeItemEnd() {
-    after_cr_ = false;
+    afterCr_ = false;
     while ((pos_ < len_ || Ensure(1)) && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) ++pos_;
     if (pos_ == len_ && !Ensure(1)) return;
     const char c = buffer_[pos_];
@@ -184,7 +132,7 @@ class ItemReader {
       ConsumeLineEnd(c);
       if (c == '\r' && (pos_ < len_ || Ensure(1)) && buffer_[pos_] == '\n') {
         ++pos_;
-        after_cr_ = false;
+        afterCr_ = false;
       }
     }
   }
@@ -192,15 +140,15 @@ class ItemReader {
   // Makes at least n bytes available from pos_ unless the data ends first; moves the bytes
   // not yet read to the front of the buffer. False when no byte at all is available.
   bool Ensure(std::size_t n) {
-    if (len_ - pos_ < n && !at_end_) {
+    if (len_ - pos_ < n && !atEnd_) {
       std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
       len_ -= pos_;
       pos_ = 0;
-      while (len_ < n && !at_end_) {
+      while (len_ < n && !atEnd_) {
         const long got = source_.Read(buffer_.data() + len_, buffer_.size() - len_);
         if (got <= 0) {
-          at_end_ = true;
-          if (got < 0) read_errno_ = errno != 0 ? errno : EIO;
+          atEnd_ = true;
+          if (got < 0) readErrno_ = errno != 0 ? errno : EIO;
         } else {
           len_ += static_cast<std::size_t>(got);
         }
@@ -212,8 +160,8 @@ class ItemReader {
   ByteSource& source_;
   std::vector<char> buffer_ = std::vector<char>(65536);
   std::size_t pos_ = 0, len_ = 0;
-  bool at_end_ = false, after_cr_ = false, pending_end_ = false;
-  int line_ = 1, item_line_ = 1, read_errno_ = 0;
+  bool atEnd_ = false, afterCr_ = false, pendingEnd_ = false;
+  int line_ = 1, itemLine_ = 1, readErrno_ = 0;
 };
 
 // Reads the numbers of a data file in order, remembering the first problem.
@@ -242,7 +190,7 @@ class TableReader {
   // Reads a single (the nearest single to the number written).
   bool ReadSingle(float& out) {
     if (!NextItem()) return false;
-    if (item_ == blank_text_) {  // the most common item by far
+    if (item_ == blankText_) {  // the most common item by far
       out = BlankValue;
       return true;
     }
@@ -318,7 +266,7 @@ class TableReader {
 
   ItemReader items_;
   std::string_view item_;
-  const std::string blank_text_ = NumberText(BlankValue);
+  const std::string blankText_ = NumberText(BlankValue);
   ScannedNumber scan_;
   FileResult result_;
 };
@@ -374,40 +322,26 @@ FileResult ReadTable(ByteSource& source, TableData& out) {
   return {};
 }
 
-// ---------------------------------------------------------------------------------------------
-// Files
-
-// Closes a descriptor when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-FileResult Failure(int number) {
-  return {number, console::DosErrorText(number)};
-}
-
-// The error number of a system error met on path: a missing file is 53, or 76 when the
-// directory it should be in is missing.
-int ErrnoToFileError(int err, const std::string& path) {
-  if (err == ENOENT) {
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    if (!dir.empty() && !std::filesystem::is_directory(dir, ec)) return kErrorPathNotFound;
-  }
-  return console::DosErrorFromErrno(err);
-}
-
-FileResult ErrnoFailure(int err, const std::string& path) {
-  return Failure(ErrnoToFileError(err, path));
-}
-
 }  // namespace
+
+void AppendValueItem(std::string& out, float value) {
+  if (value == BlankValue || !std::isfinite(value)) {
+    out += "-3.402823E+38 \r\n";  // the text of BlankValue, the most common item by far
+    return;
+  }
+  AppendNumberText(out, value);
+  out += " \r\n";
+}
+
+void AppendFlagItem(std::string& out, std::int16_t flag) {
+  if (flag >= 0 && flag <= 9) {  // the usual flags 0, 1 and 2
+    const char item[] = {' ', static_cast<char>('0' + flag), ' ', '\r', '\n'};
+    out.append(item, sizeof item);
+    return;
+  }
+  AppendNumberText(out, flag);
+  out += " \r\n";
+}
 
 std::string TableFileText(const TableData& data) {
   std::string text;
@@ -424,12 +358,9 @@ FileResult ParseTableFile(std::string_view bytes, TableData& out) {
 }
 
 FileResult LoadTableFile(const std::string& path, TableData& out) {
-  if (path.empty()) return Failure(kErrorBadFileName);
-  const std::string name = console::ResolveFileName(path);
-  Descriptor file(console::OpenRegularFileForReading(name));
-  if (file.fd < 0) return ErrnoFailure(errno, name);
-  DescriptorSource source(file.fd);
-  return ReadTable(source, out);
+  return ReadFileBytes(
+      path, [&](ByteSource& source) { return ReadTable(source, out); },
+      [](const FileResult& failure) { return failure; });
 }
 
 FileResult LoadTable(TableModel& model, const std::string& path) {

@@ -8,22 +8,24 @@
 // failed save never leaves a half-written data file.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/dos_errors.h"
 #include "spreadma/data/table_model.h"
 
 namespace spreadma {
 
-// Error numbers of the file's own refusals (the numbers of the program's error table are used
-// where one fits: 62 "Input past end" for a file that ends early).
-inline constexpr int kErrorOverflow = 6;         // a number too large for its destination
-inline constexpr int kErrorNotANumber = 13;      // an item that is not a number
-inline constexpr int kErrorInputPastEnd = 62;    // the file ends before the table does
-inline constexpr int kErrorBadFileName = 64;     // an empty name
-inline constexpr int kErrorAccessDenied = 75;    // a directory or write-protected file
-inline constexpr int kErrorPathNotFound = 76;    // a directory on the way is missing
-inline constexpr int kErrorBadColumnCount = 82;  // "Invalid parameter": an absurd column count
+// Error numbers of the file's own refusals, from the program's error table.
+namespace dos_error = console::dos_error;
+inline constexpr int kErrorOverflow = dos_error::kOverflow;  // a number too large for its place
+inline constexpr int kErrorNotANumber = dos_error::kTypeMismatch;    // an item that is not a number
+inline constexpr int kErrorInputPastEnd = dos_error::kInputPastEnd;  // the file ends too early
+inline constexpr int kErrorBadFileName = dos_error::kBadFileName;    // an empty name
+inline constexpr int kErrorAccessDenied = dos_error::kAccessDenied;  // a directory, say
+inline constexpr int kErrorPathNotFound = dos_error::kPathNotFound;  // a missing directory
+inline constexpr int kErrorBadColumnCount = dos_error::kInvalidParameter;  // an absurd column count
 inline constexpr int kMaximumFileColumns = 255;  // column counts from 1 to this are read
 
 // The outcome of a load or a save: error 0 and an empty message on success, else an error
@@ -33,6 +35,11 @@ struct FileResult {
   std::string message;
   bool ok() const { return error == 0; }
 };
+
+// The file's items: a value's number text (a value that is not finite, and the empty cell, as
+// the empty cell's text) or a flag's, each followed by one blank and CR LF, appended to out.
+void AppendValueItem(std::string& out, float value);
+void AppendFlagItem(std::string& out, std::int16_t flag);
 
 // The complete text of the data file for these tables (always 8 columns). A value that is not
 // finite is written as an empty cell, so that every file written can be read back.

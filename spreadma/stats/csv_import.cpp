@@ -104,7 +104,8 @@ class TableBuilder final : public spreadma::CsvStudySink {
     }
     messages_.messages().clear();
     const bool accepted = EnterValue(data_.values, data_.origins, study.row, entry.column,
-                                     entry.cell.value, messages_);
+                                     entry.cell.value, EntryOptions{}, messages_)
+                              .accepted;
     bool first = true;
     for (std::string& message : messages_.messages()) {
       Keep({study.line, column, std::move(message), !accepted && first});

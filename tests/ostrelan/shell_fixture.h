@@ -44,7 +44,8 @@ class ShellRun : public ::testing::Test {
     std::filesystem::remove_all(dir_, ignored);
   }
 
-  // Closes the introduction and leaves the table the first time (start-up step 6).
+  // Closes the introduction help and leaves the table's first call, which start-up makes
+  // before it offers a recovery file.
   void LeaveIntroduction() { input.Key(kEsc).Key(kEsc); }
   // ... and the second time, to the idle menu bar.
   void ToIdleBar() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_dir.h"
 #include "spreadma/data/table_data.h"
 #include "table_fixture.h"
 
@@ -23,13 +24,7 @@ namespace command = spreadma::command;
 
 class Commands : public TableTest {
  public:
-  void SetUp() override {
-    TableTest::SetUp();
-    char pattern[] = "/tmp/ostrelan-table-XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) { return dir_.File(name); }
 
   // A table with t = 2.5 typed in study 1, left with Escape.
   void TypeAStudy() {
@@ -38,7 +33,7 @@ class Commands : public TableTest {
   }
 
  private:
-  std::filesystem::path dir_;
+  test_common::TempDir dir_{"table"};
 };
 
 TEST_F(Commands, SaveThenLoadKeepsTheTableAndSetsMaxRows) {

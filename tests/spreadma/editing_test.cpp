@@ -53,7 +53,7 @@ TEST_F(Editing, EscapeCancelsATypedEntryButMarksTheDataUnsaved) {
 
 TEST_F(Editing, ALetterBeepsWarnsAndLeavesTheCellEmpty) {
   int observed = 0;
-  table.SetChangeObserver([&] { ++observed; });
+  table.SetChangeObserver([&](spreadma::DataChange) { ++observed; });
   be.Ext(scan::kRight).Ext(scan::kRight).Type("x").Key("\r").Key("\x1b");
   ASSERT_TRUE(Run());
   EXPECT_EQ(be.Bells(), 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "spreadma/data/table_file.h"
 
 namespace {
@@ -19,25 +20,15 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(OSTRELAN_BINARY_DIR) + "/ostrelan";
 
-class Dir {
+// A temporary directory whose Write gives the path of the file written.
+class Dir : public test_common::TempDir {
  public:
-  Dir() {
-    char pattern[] = "/tmp/ostrelan-exchange-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~Dir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  Dir() : TempDir("exchange") {}
   std::string Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
+    TempDir::Write(name, bytes);
     return File(name);
   }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  const std::string& path() const { return str(); }
 };
 
 std::string ReadFile(const std::string& path) {

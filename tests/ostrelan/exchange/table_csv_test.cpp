@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/event.h"
@@ -23,15 +24,12 @@ using spreadma::kT;
 class TableCsv : public ::testing::Test {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/ostrelan-tablecsv-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
     con.MouseInit();
     con.scheme() = console::ColorScheme::ForDisplayKind(7);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::string& bytes) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = dir_.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -51,7 +49,7 @@ class TableCsv : public ::testing::Test {
     return true;
   }
 
-  fs::path dir_;
+  test_common::TempDir dir_{"tablecsv"};
   console::TestClock clock;
   console::HeadlessBackend be{clock};
   console::MemoryPrinter printer;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "allocation_probe.h"
+#include "common/temp_dir.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/data/table_model.h"
 
@@ -376,8 +377,8 @@ TEST(CsvWrite, ExportText) {
 }
 
 TEST(CsvWrite, SaveIsSafe) {
-  char pattern[] = "/tmp/ostrelan-csv-XXXXXX";
-  const std::string dir = ::mkdtemp(pattern);
+  const test_common::TempDir temp("csv");
+  const std::string& dir = temp.str();
   TableData data = TableData::Fresh(15);
   data.values[1][kT] = 2;
   const std::string path = dir + "/out.csv";
@@ -393,7 +394,6 @@ TEST(CsvWrite, SaveIsSafe) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
   EXPECT_EQ(entries, 1);  // no temporary file left behind
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CsvWrite, FileNames) {

@@ -28,7 +28,7 @@ class OpsTest : public ::testing::Test {
     be.Key("\x1b");
     table.TableEntry(shared);
     shared.DataSaved = 1;
-    table.SetChangeObserver([this] { ++changes; });
+    table.SetChangeObserver([this](spreadma::DataChange) { ++changes; });
   }
 
   // Puts data in place (the shell's MaxRows follows) and the cursor on (row, column).

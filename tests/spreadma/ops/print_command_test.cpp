@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "console/printer_destination.h"
 #include "ops_fixture.h"
 #include "printout_compare.h"
@@ -76,18 +77,7 @@ TEST_F(PrintCommand, APrinterThatStopsPartWayIsReported) {
 }
 
 // A directory of its own for print files.
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/ostrelan-print-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using test_common::TempDir;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

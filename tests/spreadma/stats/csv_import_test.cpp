@@ -48,8 +48,8 @@ TEST(EnterValue, StoresTheNumberItselfAfterConverting) {
   spreadma::ValueTable values(3, spreadma::BlankRow());
   spreadma::OriginTable origins(3, spreadma::OriginRow{});
   stats::RecordingReporter rec;
-  ASSERT_TRUE(stats::EnterValue(values, origins, 1, kN, 22, rec));
-  ASSERT_TRUE(stats::EnterValue(values, origins, 1, kP, .7f, rec));
+  ASSERT_TRUE(stats::EnterValue(values, origins, 1, kN, 22, {}, rec).accepted);
+  ASSERT_TRUE(stats::EnterValue(values, origins, 1, kP, .7f, {}, rec).accepted);
   // The conversion works with 1 - p = .3 and stores it; the cell then holds the typed .7.
   EXPECT_EQ(values[1][kP], .7f);
   EXPECT_EQ(origins[1][kP], spreadma::kTyped);
@@ -62,14 +62,14 @@ TEST(EnterValue, StoresTheNumberItselfAfterConverting) {
   EXPECT_EQ(rec.Count("info:"), 1);  // the box about p outside +-.5
   // A refused number stays in its cell without a conversion and without a flag.
   rec.Clear();
-  EXPECT_FALSE(stats::EnterValue(values, origins, 2, kR, 1.5f, rec));
+  EXPECT_FALSE(stats::EnterValue(values, origins, 2, kR, 1.5f, {}, rec).accepted);
   EXPECT_EQ(values[2][kR], 1.5f);
   EXPECT_EQ(origins[2][kR], 0);
   EXPECT_EQ(values[2][kD], BlankValue);
   EXPECT_EQ(rec.Count("info:"), 1);
   EXPECT_EQ(rec.Count("tone:450,2"), 1);
-  EXPECT_FALSE(stats::EnterValue(values, origins, 3, kT, 1, rec));  // no such row
-  EXPECT_FALSE(stats::EnterValue(values, origins, 1, 9, 1, rec));   // no such column
+  EXPECT_FALSE(stats::EnterValue(values, origins, 3, kT, 1, {}, rec).accepted);  // no such row
+  EXPECT_FALSE(stats::EnterValue(values, origins, 1, 9, 1, {}, rec).accepted);   // no such column
 }
 
 // A plain file enters its cells as typed, left to right: "N,t" is N typed and then t.
@@ -112,7 +112,7 @@ TEST(CsvImport, ColumnOrderIsTypingOrder) {
   spreadma::OriginTable origins(2, spreadma::OriginRow{});
   stats::NullReporter quiet;
   for (const auto& [column, value] : {std::pair{kN, 22.0f}, {kR, .5f}, {kT, 2.0f}}) {
-    stats::EnterValue(values, origins, 1, column, value, quiet);
+    stats::EnterValue(values, origins, 1, column, value, {}, quiet);
   }
   EXPECT_EQ(t_last.values[1], values[1]);
   EXPECT_EQ(t_last.origins[1], origins[1]);
@@ -223,7 +223,7 @@ std::vector<spreadma::TableData> TestTables() {
       {13, kN, 2.9f}, {14, kP, 1e-30f}, {100, kN, 50000}, {100, kT, 300},
   };
   for (const auto& e : entries) {
-    stats::EnterValue(typed.values, typed.origins, e.row, e.column, e.value, quiet);
+    stats::EnterValue(typed.values, typed.origins, e.row, e.column, e.value, {}, quiet);
   }
   tables.push_back(typed);
   spreadma::TableData dialog = typed;
