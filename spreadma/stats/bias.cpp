@@ -128,18 +128,19 @@ double KendallExactUpperTail(int n, double s) {
   const auto top = static_cast<std::size_t>(d_max);
   // P_m(d) = (1/m) Σ_{j<m} P_{m-1}(d - j): the distribution of the inversions of m items,
   // kept for d up to top only, which is all the sums need.
+  // One pass per m: prefix[d + 1] takes the old P_{m-1}(d) just before P_m(d) replaces it;
+  // entries beyond the reach of m - 1 items are still 0.
   std::vector<double> p(top + 1, 0.0), prefix(top + 2, 0.0);
   p[0] = 1;
   std::size_t reach = 0;  // the most inversions of the items so far, at most top
   for (int m = 2; m <= n; ++m) {
     const auto width = static_cast<std::size_t>(m);
-    for (std::size_t d = 0; d <= reach; ++d) prefix[d + 1] = prefix[d] + p[d];
-    const std::size_t last = reach + 1;  // prefix[last] is the whole sum
     reach = std::min(top, reach + width - 1);
     const double share = 1.0 / m;
     for (std::size_t d = 0; d <= reach; ++d) {
+      prefix[d + 1] = prefix[d] + p[d];
       const std::size_t from = d + 1 >= width ? d + 1 - width : 0;
-      p[d] = (prefix[std::min(d + 1, last)] - prefix[from]) * share;
+      p[d] = (prefix[d + 1] - prefix[from]) * share;
     }
   }
   double tail = 0;
