@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kWidth = 72;       // characters a line holds
 constexpr std::size_t kLabelWidth = 19;  // the label column, as in the heterogeneity lines
 constexpr std::size_t kNameWidth = 14;   // the study column of the leave-one-out table
+constexpr std::size_t kNameInLine = 40;  // a study's name in a line of text, at most
 const char* const kCannot = "cannot be computed: ";
 const char* const kNotFinite = "the figures are not finite numbers";
 
@@ -34,6 +35,11 @@ std::string Fit(std::string s, std::size_t width) {
     }
   }
   return s.append(width - chars, ' ');
+}
+
+// The text cut to at most width characters.
+std::string Cut(std::string s, std::size_t width) {
+  return Chars(s) > width ? Fit(std::move(s), width) : s;
 }
 
 bool Finite(std::initializer_list<double> values) {
@@ -136,8 +142,8 @@ void AddLeaveOneOut(std::vector<std::string>& lines, const LeaveOneOut& l, const
   Add(lines, "Leave-one-out", "random-effects r from " + N4(low) + " to " + N4(high));
   const LeaveOneOutRow& most = l.rows[l.most];
   Add(lines, "Most influential",
-      name(most.row) + ": without it r " + N4(most.random.r) + " (" + (l.change >= 0 ? "+" : "") +
-          N4(l.change) + ")");
+      Cut(name(most.row), kNameInLine) + ": without it r " + N4(most.random.r) + " (" +
+          (l.change >= 0 ? "+" : "") + N4(l.change) + ")");
 }
 
 void AddPCurveTest(std::vector<std::string>& lines, const std::string& label, const PCurveTest& t) {

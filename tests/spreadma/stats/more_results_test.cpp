@@ -61,6 +61,19 @@ TEST(MoreResultsText, NamesTheMostInfluentialStudy) {
   EXPECT_TRUE(found);
 }
 
+// A study named by a label of 10,000 characters: cut to 40 in the text, 14 in the table.
+TEST(MoreResultsText, LongNamesAreCut) {
+  const stats::MoreResults m = stats::ComputeMoreResults(TableOf(stats_test::kThree));
+  const stats::MoreResultsText text(m, [](int row) { return std::string(10000, 'a' + row); });
+  bool found = false;
+  for (const std::string& line : AllLines(text)) {
+    EXPECT_LE(Chars(line), 72u) << line;
+    found |= line == "Most influential   " + std::string(40, 'c') + ": without it";
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(text.Line(text.size() - 1).rfind(std::string(14, 'd') + " .4377", 0), 0u);
+}
+
 // The bad tables of the methods: every line fits the window, no "nan" or "inf" anywhere, and
 // each result row is a number or says why not.
 TEST(MoreResultsText, BadTables) {
