@@ -84,67 +84,83 @@ void Refit(const StudyEffects& e, std::size_t i, LeaveOneOutRow& row) {
   row.random = PooledFrom(fit.mu, fit.se);
 }
 
+// The running sums of all studies, about the fixed-effect mean mu. h is the study of the largest
+// weight: the sums without a study are taken from the others than h, so that a study
+// outweighing all others leaves no difference to rounding error.
+struct Totals {
+  std::vector<double> d;  // z_j - mu
+  std::size_t h = 0;
+  double mu = 0, wh = 0, rest = 0, rest2 = 0;  // Σw and Σw² of the others than h
+  double swd = 0, swd2 = 0;                    // Σw d and Σw d² (Q)
+  double g_max = 0;                            // the largest w / (1 + w τ²)
+
+  explicit Totals(const StudyEffects& e) : d(e.studies.size()), mu(e.fixed.z) {
+    for (std::size_t j = 1; j < e.studies.size(); ++j) {
+      if (e.studies[j].w > e.studies[h].w) h = j;
+    }
+    wh = e.studies[h].w;
+    for (std::size_t j = 0; j < e.studies.size(); ++j) {
+      const StudyEffect& s = e.studies[j];
+      if (j != h) rest += s.w, rest2 += s.w * s.w;
+      g_max = std::max(g_max, s.w / (1 + s.w * e.tau2));
+      d[j] = s.z - mu;
+      swd += s.w * d[j];
+      swd2 += s.w * d[j] * d[j];
+    }
+  }
+  // h itself, and a study that holds most of Q, are fitted anew (at most two studies).
+  bool Refitted(const StudyEffects& e, std::size_t i) const {
+    return i == h || e.studies[i].w * d[i] * d[i] > swd2 / 2;
+  }
+};
+
+// Q, τ² and I² without study i from the running sums.
+void HeterogeneityWithout(const StudyEffects& e, const Totals& t, std::size_t i,
+                          LeaveOneOutRow& row) {
+  const StudyEffect& s = e.studies[i];
+  const double df = static_cast<double>(e.studies.size()) - 2;
+  const double others = t.rest - s.w, w = t.wh + others, wd = t.swd - s.w * t.d[i];
+  row.q = std::max(0.0, t.swd2 - s.w * t.d[i] * t.d[i] - wd * wd / w);
+  const double c = DerSimonianLairdC(t.wh, others, t.rest2 - s.w * s.w);
+  row.tau2 = row.q > df && c > 0 ? (row.q - df) / c : 0.0;
+  row.i2 = row.q > df ? 100 * (row.q - df) / row.q : 0.0;
+}
+
+// The random-effects pooled r without study i at its τ².
+void PooledWithout(const StudyEffects& e, const Totals& t, const PowerSums& power, std::size_t i,
+                   LeaveOneOutRow& row) {
+  const StudyEffect& s = e.studies[i];
+  double sum_d = 0, sum_w = 0;
+  if (!power.At(row.tau2, sum_d, sum_w)) DirectSums(e.studies, t.d, row.tau2, sum_d, sum_w);
+  const double own = s.w / (1 + s.w * row.tau2);
+  sum_d -= own * t.d[i];
+  sum_w -= own;
+  row.random = PooledFrom(t.mu + sum_d / sum_w, 1 / std::sqrt(sum_w));
+}
+
 }  // namespace
 
 LeaveOneOut LeaveEachOut(const StudyEffects& e) {
   LeaveOneOut out;
   const std::size_t k = e.studies.size();
   if (k < 3) return out.cannot = FewerThan(3), out;
-  const double mu = e.fixed.z;  // deviations from it keep the sums well conditioned
-  std::vector<double> d(k);
-  std::size_t h = 0;  // the study of the largest weight
-  for (std::size_t j = 1; j < k; ++j) {
-    if (e.studies[j].w > e.studies[h].w) h = j;
-  }
-  const double wh = e.studies[h].w;
-  double rest = 0, rest2 = 0;  // Σw and Σw² of the others than h
-  double swd = 0, swd2 = 0, g_max = 0;
-  for (std::size_t j = 0; j < k; ++j) {
-    const StudyEffect& s = e.studies[j];
-    if (j != h) rest += s.w, rest2 += s.w * s.w;
-    g_max = std::max(g_max, s.w / (1 + s.w * e.tau2));
-    d[j] = s.z - mu;
-    swd += s.w * d[j];
-    swd2 += s.w * d[j] * d[j];
-  }
-  const double df = static_cast<double>(k) - 2;
+  const Totals totals(e);
   out.rows.resize(k);
-  // The sums without a study are taken from the others than h, so that a study outweighing all
-  // others leaves no difference to rounding error; h itself, and a study that holds most of Q,
-  // are fitted anew (at most two studies).
-  std::vector<char> refit(k, 0);
-  for (std::size_t i = 0; i < k; ++i) {
-    const StudyEffect& s = e.studies[i];
-    refit[i] = i == h || s.w * d[i] * d[i] > swd2 / 2;
-  }
   double farthest = 0;  // the largest |τ²_-i - τ²| among the studies the series reaches
   for (std::size_t i = 0; i < k; ++i) {
-    const StudyEffect& s = e.studies[i];
     LeaveOneOutRow& row = out.rows[i];
-    row.row = s.row;
-    if (refit[i]) {
+    row.row = e.studies[i].row;
+    if (totals.Refitted(e, i)) {
       Refit(e, i, row);
       continue;
     }
-    const double others = rest - s.w, w = wh + others, wd = swd - s.w * d[i];
-    row.q = std::max(0.0, swd2 - s.w * d[i] * d[i] - wd * wd / w);
-    const double c = DerSimonianLairdC(wh, others, rest2 - s.w * s.w);
-    row.tau2 = row.q > df && c > 0 ? (row.q - df) / c : 0.0;
-    row.i2 = row.q > df ? 100 * (row.q - df) / row.q : 0.0;
+    HeterogeneityWithout(e, totals, i, row);
     const double delta = std::fabs(row.tau2 - e.tau2);
-    if (g_max * delta <= kMaxRatio) farthest = std::max(farthest, delta);
+    if (totals.g_max * delta <= kMaxRatio) farthest = std::max(farthest, delta);
   }
-  const PowerSums power(e.studies, d, e.tau2, farthest);
+  const PowerSums power(e.studies, totals.d, e.tau2, farthest);
   for (std::size_t i = 0; i < k; ++i) {
-    const StudyEffect& s = e.studies[i];
-    LeaveOneOutRow& row = out.rows[i];
-    if (refit[i]) continue;
-    double sum_d = 0, sum_w = 0;
-    if (!power.At(row.tau2, sum_d, sum_w)) DirectSums(e.studies, d, row.tau2, sum_d, sum_w);
-    const double own = s.w / (1 + s.w * row.tau2);
-    sum_d -= own * d[i];
-    sum_w -= own;
-    row.random = PooledFrom(mu + sum_d / sum_w, 1 / std::sqrt(sum_w));
+    if (!totals.Refitted(e, i)) PooledWithout(e, totals, power, i, out.rows[i]);
   }
   for (std::size_t i = 0; i < k; ++i) {
     const double change = out.rows[i].random.r - e.random.r;

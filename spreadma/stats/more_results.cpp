@@ -176,6 +176,133 @@ std::string TableLine(const LeaveOneOutRow& row, const RowNamer& name) {
          RoundedText(row.i2, 1) + " %";
 }
 
+// The result rows being made: a figure, or its "cannot be computed" with the reason.
+struct RowList {
+  std::vector<ResultRow> rows;
+  void Cannot(const char* statistic, const std::string& why) {
+    ResultRow row;
+    row.statistic = statistic;
+    row.note = kCannot + why;
+    rows.push_back(row);
+  }
+  // Adds the row when its figures are finite, else says they are not.
+  void Add(ResultRow row, std::initializer_list<double> figures) {
+    if (!Finite(figures)) return Cannot(row.statistic.c_str(), kNotFinite);
+    rows.push_back(std::move(row));
+  }
+};
+
+void AddBiasRows(RowList& rows, const MoreResults& m) {
+  const EggerTest& e = m.egger;
+  if (!e.cannot.empty()) {
+    rows.Cannot("egger_intercept", e.cannot);
+  } else {
+    rows.Add({"egger_intercept",
+              e.coefficient,
+              {},
+              {},
+              e.df,
+              e.p,
+              e.k,
+              "SE " + N4(e.se) + " t " + RoundedText(e.t, 3)},
+             {e.coefficient, e.se, e.t, e.p});
+  }
+  const BeggTest& b = m.begg;
+  if (!b.cannot.empty()) {
+    rows.Cannot("begg_kendall_tau", b.cannot);
+  } else {
+    rows.Add({"begg_kendall_tau",
+              b.tau,
+              {},
+              {},
+              {},
+              b.p,
+              b.k,
+              b.exact ? "exact" : "normal approximation"},
+             {b.tau, b.p});
+  }
+  for (const auto& [statistic, t] : {std::pair{"trim_fill_fixed_r", &m.trim_fixed},
+                                     std::pair{"trim_fill_random_r", &m.trim_random}}) {
+    if (!t->cannot.empty()) {
+      rows.Cannot(statistic, t->cannot);
+      continue;
+    }
+    const PooledCorrelation& f = t->filled;
+    rows.Add({statistic,
+              f.r,
+              f.lower,
+              f.upper,
+              {},
+              {},
+              t->k + t->k0,
+              std::to_string(t->k0) + " filled on the " + (t->right ? "right" : "left")},
+             {f.r, f.lower, f.upper});
+  }
+}
+
+void AddRobustnessRows(RowList& rows, const MoreResults& m, const RowNamer& name) {
+  const StudyEffects& fx = m.effects;
+  if (!fx.pooled) {
+    rows.Cannot("prediction_r", FewerThan(2));
+  } else {
+    rows.Add({"prediction_r",
+              fx.random.r,
+              fx.prediction_lower,
+              fx.prediction_upper,
+              {},
+              {},
+              static_cast<int>(fx.studies.size()),
+              "DerSimonian-Laird"},
+             {fx.random.r, fx.prediction_lower, fx.prediction_upper});
+  }
+  const RemlResult& r = m.reml;
+  if (r.iterations == 0 || r.cannot == "REML did not converge") {
+    rows.Cannot("reml_tau2", r.cannot);
+    rows.Cannot("reml_knapp_hartung_r", r.cannot);
+  } else {
+    rows.Add({"reml_tau2",
+              r.tau2,
+              {},
+              {},
+              {},
+              {},
+              r.k,
+              std::to_string(r.iterations) + " Fisher scoring steps"},
+             {r.tau2});
+    if (!r.cannot.empty()) {
+      rows.Cannot("reml_knapp_hartung_r", r.cannot);
+    } else {
+      rows.Add({"reml_knapp_hartung_r", r.r, r.lower, r.upper, r.df, r.p, r.k, ""},
+               {r.r, r.lower, r.upper, r.p});
+    }
+  }
+  const LeaveOneOut& l = m.leave_one_out;
+  if (!l.cannot.empty()) return rows.Cannot("leave_one_out_most_influential_r", l.cannot);
+  const PooledCorrelation& p = l.rows[l.most].random;
+  rows.Add({"leave_one_out_most_influential_r",
+            p.r,
+            p.lower,
+            p.upper,
+            {},
+            {},
+            static_cast<int>(l.rows.size()) - 1,
+            "without " + name(l.rows[l.most].row)},
+           {p.r, p.lower, p.upper});
+}
+
+void AddPCurveRows(RowList& rows, const PCurve& c) {
+  for (const auto& [statistic, t] : {std::pair{"pcurve_right_skew_full_z", &c.right_full},
+                                     std::pair{"pcurve_right_skew_half_z", &c.right_half},
+                                     std::pair{"pcurve_flat_33_full_z", &c.flat_full},
+                                     std::pair{"pcurve_flat_33_half_z", &c.flat_half}}) {
+    if (!t->cannot.empty()) {
+      rows.Cannot(statistic, t->cannot);
+    } else {
+      rows.Add({statistic, t->z, {}, {}, {}, t->p, t->k, ""}, {t->z, t->p});
+    }
+  }
+}
+
 }  // namespace
 
 MoreResults ComputeMoreResults(const spreadma::ValueTable& values) {
@@ -221,117 +348,11 @@ MoreResultsText::MoreResultsText(const MoreResults& results, RowNamer name)
 }
 
 std::vector<ResultRow> MoreResultRows(const MoreResults& m, const RowNamer& name) {
-  std::vector<ResultRow> rows;
-  auto cannot = [&](const char* statistic, const std::string& why) {
-    ResultRow row;
-    row.statistic = statistic;
-    row.note = kCannot + why;
-    rows.push_back(row);
-  };
-  auto finite_or = [&](const char* statistic, bool finite) {
-    if (!finite) cannot(statistic, kNotFinite);
-    return finite;
-  };
-  const EggerTest& e = m.egger;
-  if (!e.cannot.empty()) {
-    cannot("egger_intercept", e.cannot);
-  } else if (finite_or("egger_intercept", Finite({e.coefficient, e.se, e.t, e.p}))) {
-    rows.push_back({"egger_intercept",
-                    e.coefficient,
-                    {},
-                    {},
-                    e.df,
-                    e.p,
-                    e.k,
-                    "SE " + N4(e.se) + " t " + RoundedText(e.t, 3)});
-  }
-  const BeggTest& b = m.begg;
-  if (!b.cannot.empty()) {
-    cannot("begg_kendall_tau", b.cannot);
-  } else if (finite_or("begg_kendall_tau", Finite({b.tau, b.p}))) {
-    rows.push_back({"begg_kendall_tau",
-                    b.tau,
-                    {},
-                    {},
-                    {},
-                    b.p,
-                    b.k,
-                    b.exact ? "exact" : "normal approximation"});
-  }
-  for (const auto& [statistic, t] : {std::pair{"trim_fill_fixed_r", &m.trim_fixed},
-                                     std::pair{"trim_fill_random_r", &m.trim_random}}) {
-    if (!t->cannot.empty()) {
-      cannot(statistic, t->cannot);
-    } else if (finite_or(statistic, Finite({t->filled.r, t->filled.lower, t->filled.upper}))) {
-      rows.push_back({statistic,
-                      t->filled.r,
-                      t->filled.lower,
-                      t->filled.upper,
-                      {},
-                      {},
-                      t->k + t->k0,
-                      std::to_string(t->k0) + " filled on the " + (t->right ? "right" : "left")});
-    }
-  }
-  const StudyEffects& fx = m.effects;
-  if (!fx.pooled) {
-    cannot("prediction_r", FewerThan(2));
-  } else if (finite_or("prediction_r", Finite({fx.prediction_lower, fx.prediction_upper}))) {
-    rows.push_back({"prediction_r",
-                    fx.random.r,
-                    fx.prediction_lower,
-                    fx.prediction_upper,
-                    {},
-                    {},
-                    static_cast<int>(fx.studies.size()),
-                    "DerSimonian-Laird"});
-  }
-  const RemlResult& r = m.reml;
-  if (r.iterations == 0 || r.cannot == "REML did not converge") {
-    cannot("reml_tau2", r.cannot);
-    cannot("reml_knapp_hartung_r", r.cannot);
-  } else {
-    rows.push_back({"reml_tau2",
-                    r.tau2,
-                    {},
-                    {},
-                    {},
-                    {},
-                    r.k,
-                    std::to_string(r.iterations) + " Fisher scoring steps"});
-    if (!r.cannot.empty()) {
-      cannot("reml_knapp_hartung_r", r.cannot);
-    } else if (finite_or("reml_knapp_hartung_r", Finite({r.r, r.lower, r.upper, r.p}))) {
-      rows.push_back({"reml_knapp_hartung_r", r.r, r.lower, r.upper, r.df, r.p, r.k, ""});
-    }
-  }
-  const LeaveOneOut& l = m.leave_one_out;
-  if (!l.cannot.empty()) {
-    cannot("leave_one_out_most_influential_r", l.cannot);
-  } else {
-    const PooledCorrelation& p = l.rows[l.most].random;
-    if (finite_or("leave_one_out_most_influential_r", Finite({p.r, p.lower, p.upper}))) {
-      rows.push_back({"leave_one_out_most_influential_r",
-                      p.r,
-                      p.lower,
-                      p.upper,
-                      {},
-                      {},
-                      static_cast<int>(l.rows.size()) - 1,
-                      "without " + name(l.rows[l.most].row)});
-    }
-  }
-  for (const auto& [statistic, t] : {std::pair{"pcurve_right_skew_full_z", &m.pcurve.right_full},
-                                     std::pair{"pcurve_right_skew_half_z", &m.pcurve.right_half},
-                                     std::pair{"pcurve_flat_33_full_z", &m.pcurve.flat_full},
-                                     std::pair{"pcurve_flat_33_half_z", &m.pcurve.flat_half}}) {
-    if (!t->cannot.empty()) {
-      cannot(statistic, t->cannot);
-    } else if (finite_or(statistic, Finite({t->z, t->p}))) {
-      rows.push_back({statistic, t->z, {}, {}, {}, t->p, t->k, ""});
-    }
-  }
-  return rows;
+  RowList rows;
+  AddBiasRows(rows, m);
+  AddRobustnessRows(rows, m, name);
+  AddPCurveRows(rows, m.pcurve);
+  return std::move(rows.rows);
 }
 
 std::string MoreResultsText::Line(std::size_t i) const {
