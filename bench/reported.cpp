@@ -1,13 +1,13 @@
 // The reader of reported results: one sentence, and `ostrelan extract` over a 100 MB text with
 // 100,000 results as a process (its wall time, throughput and peak memory).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
 
@@ -66,9 +66,8 @@ void BM_ExtractProcess100MB(benchmark::State& state) {
     peak_kb = std::max(peak_kb, usage.ru_maxrss);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) state.SkipWithError("extract failed");
   }
-  state.counters["MB_per_s"] =
-      benchmark::Counter(bytes / 1e6 * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  state.counters["MB_per_s"] = benchmark::Counter(
+      bytes / 1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_memory_MB"] = static_cast<double>(peak_kb) / 1024.0;
   std::remove(path.c_str());
 }

@@ -19,8 +19,7 @@ void CheckResult(const reported::ReportedResult& r) {
   Check(r.line >= 1 && r.column >= 1);
   for (const char c : r.text) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
   if (r.computed) Check(*r.computed >= 0 && *r.computed <= 1);
-  for (const reported::TableCell& cell :
-       reported::TableCells(r, reported::Direction::kAgainst)) {
+  for (const reported::TableCell& cell : reported::TableCells(r, reported::Direction::kAgainst)) {
     Check(cell.column >= 1 && cell.column <= 8 && std::isfinite(cell.value));
     if (cell.column == 8) Check(cell.value >= 3);
   }

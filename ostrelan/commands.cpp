@@ -10,6 +10,8 @@
 #include "console/attributes.h"
 #include "dialogma/help.h"
 #include "ostrelan/shell.h"
+#include "plots/window/plot_window.h"
+#include "spreadma/stats/study_effects.h"
 #include "spreadma/data/number_text.h"
 
 namespace ostrelan {
@@ -144,6 +146,17 @@ void Shell::ColumnWidth() {
 
 void Shell::InsertHeading() {
   dialogma::ShowHelp(con_, "Insert");
+}
+
+// Statistics > Forest Plot and Funnel Plot: the studies of the table in a window of their own.
+void Shell::ForestPlot() {
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
+  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kForest);
+}
+
+void Shell::FunnelPlot() {
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
+  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kFunnel);
 }
 
 void Shell::ReDraw() {

@@ -126,7 +126,9 @@ bool ReadSome(int fd, std::string& buffer, std::size_t want, int& error) {
 
 }  // namespace
 
-bool IsExtractCommand(std::string_view word) { return word == "extract"; }
+bool IsExtractCommand(std::string_view word) {
+  return word == "extract";
+}
 
 int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   bool csv = false, options_end = false;
@@ -160,8 +162,7 @@ int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, s
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string buffer;
   int error = 0;
-  if (!ReadSome(fd, buffer, kTextProbe, error) ||
-      buffer.find('\0') != std::string::npos) {
+  if (!ReadSome(fd, buffer, kTextProbe, error) || buffer.find('\0') != std::string::npos) {
     ::close(fd);
     err << "ostrelan extract: " << path << ": "
         << (error ? std::strerror(error) : "not a text file (it holds a NUL byte)") << '\n';
@@ -174,8 +175,8 @@ int RunExtractCommand(const std::vector<std::string>& args, std::ostream& out, s
   auto emit = [&] {
     for (const ReportedResult& r : reader.Take()) {
       ++found;
-      inconsistent |= r.verdict == Verdict::kInconsistent ||
-                      r.verdict == Verdict::kDecisionInconsistent;
+      inconsistent |=
+          r.verdict == Verdict::kInconsistent || r.verdict == Verdict::kDecisionInconsistent;
       if (csv) {
         WriteCsvLine(r, out);
       } else {

@@ -11,6 +11,7 @@
 #include "console/terminal_backend.h"
 #include "ostrelan/extract_command.h"
 #include "ostrelan/options.h"
+#include "ostrelan/plot_command.h"
 #include "ostrelan/report_command.h"
 #include "ostrelan/shell.h"
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
   }
   if (argc > 1 && ostrelan::IsExtractCommand(argv[1])) {  // nor does extract
     return ostrelan::RunExtractCommand({argv + 1, argv + argc}, std::cout, std::cerr);
+  }
+  if (argc > 1 && ostrelan::IsPlotCommand(argv[1])) {  // nor does plot
+    return ostrelan::RunPlotCommand({argv + 1, argv + argc}, std::cout, std::cerr);
   }
   const ostrelan::CommandLine commandLine = ostrelan::ParseCommandLine(argc, argv);
   if (commandLine.action != ostrelan::CommandLine::Action::kRun)

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "ostrelan/plot_command.h"
 #include "ostrelan/report_command.h"
 
 #ifndef OSTRELAN_VERSION
@@ -71,6 +72,7 @@ std::string UsageText() {
          "       ostrelan report FILE [--csv]\n"
          "       ostrelan convert IN OUT\n"
          "       ostrelan extract TEXTFILE [--csv]\n"
+         "       ostrelan plot FILE --forest|--funnel [-o OUT]\n"
          "       ostrelan --help | --version\n";
 }
 
@@ -81,7 +83,7 @@ std::string HelpText() {
          "keyboard and the mouse. It needs a terminal of at least 80 x 25.\n"
          "\n"
          "Without the full-screen window:\n" +
-         std::string(kReportUsage) + std::string(kExtractUsage) +
+         std::string(kReportUsage) + std::string(kPlotUsage) + std::string(kExtractUsage) +
          "\n"
          "Options:\n"
          "  --printer=DEST  where print-outs go: a file, to which each one is appended,\n"

@@ -388,6 +388,17 @@ int Convert(const std::vector<std::string>& files, std::ostream& err) {
 
 }  // namespace
 
+int LoadStudies(const std::string& path, spreadma::TableData& data,
+                std::vector<std::string>& labels, std::ostream& err) {
+  Input input;
+  const int status = Load(path, input, err);
+  data = std::move(input.data);
+  labels = std::move(input.labels);
+  return status;
+}
+
+std::string SafeText(std::string_view text) { return Safe(text); }
+
 bool IsReportCommand(std::string_view word) {
   return word == "report" || word == "convert";
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "spreadma/data/table_model.h"
+
 namespace ostrelan {
 
 // The usage text of the two modes, for --help and the manual page.
@@ -31,6 +33,16 @@ inline constexpr std::string_view kReportUsage =
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUnusable = 2;
+
+// Reads the studies of a data file or (by its name) a CSV file into data, with the CSV's study
+// labels by row; notes and refused entries go to err as FILE:LINE: text. Returns kExitDone,
+// kExitRefused (read, but entries were refused) or kExitUnusable (nothing read).
+int LoadStudies(const std::string& path, spreadma::TableData& data,
+                std::vector<std::string>& labels, std::ostream& err);
+
+// A text from a file or the command line as it may go to a terminal: control characters and
+// bytes that are not UTF-8 as '?'.
+std::string SafeText(std::string_view text);
 
 // True when the first word after the program's name starts one of the two modes.
 bool IsReportCommand(std::string_view word);

@@ -54,6 +54,8 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kInsertT, &Shell::HandOverCommand},
     {command::kInsertChiSquare, &Shell::HandOverCommand},
     {command::kReportedResult, &Shell::HandOverCommand},
+    {command::kForestPlot, &Shell::ForestPlot},
+    {command::kFunnelPlot, &Shell::FunnelPlot},
     {command::kReDraw, &Shell::ReDraw},
     {command::kBuc, &Shell::Buc},
     {command::kKeyboardHelp, &Shell::Help},

@@ -82,6 +82,8 @@ class Shell {
   void ColumnWidth();
   void InsertHeading();
   void ReDraw();
+  void ForestPlot();
+  void FunnelPlot();
   void Buc();
   void Help();
 

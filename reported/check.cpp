@@ -23,7 +23,9 @@ double StudentTwoTailed(double t, double df) {
   return std::min(1.0, 2 * boost::math::cdf(boost::math::complement(dist, t)));
 }
 
-double NormalTwoTailed(double z) { return std::erfc(std::fabs(z) / std::sqrt(2.0)); }
+double NormalTwoTailed(double z) {
+  return std::erfc(std::fabs(z) / std::sqrt(2.0));
+}
 
 // The two-tailed p of a statistic of magnitude x (x >= 0).
 std::optional<double> PAt(Statistic s, double x, const ReportedResult& r) {
@@ -52,16 +54,20 @@ std::optional<double> PAt(Statistic s, double x, const ReportedResult& r) {
       const boost::math::chi_squared dist(df);
       return boost::math::cdf(boost::math::complement(dist, x));
     }
-    case Statistic::kZ: return NormalTwoTailed(x);
+    case Statistic::kZ:
+      return NormalTwoTailed(x);
     case Statistic::kD:
       if (!n || *n <= 2) return std::nullopt;
       return StudentTwoTailed(x / 2 * std::sqrt(*n - 2), *n - 2);
-    case Statistic::kP: return std::nullopt;
+    case Statistic::kP:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
-double HalfUnit(int decimals) { return 0.5 * std::pow(10.0, -decimals); }
+double HalfUnit(int decimals) {
+  return 0.5 * std::pow(10.0, -decimals);
+}
 
 // Why the numbers of a result are impossible, or empty.
 std::string Impossible(const ReportedResult& r) {
@@ -71,7 +77,8 @@ std::string Impossible(const ReportedResult& r) {
   if (r.df && !(*r.df >= 1)) return "df must be at least 1";
   if (r.df1 && !(*r.df1 >= 1)) return "df must be at least 1";
   if (r.n && !(*r.n >= 1)) return "N must be at least 1";
-  if ((r.df && !std::isfinite(*r.df)) || (r.n && !std::isfinite(*r.n))) return "not a finite number";
+  if ((r.df && !std::isfinite(*r.df)) || (r.n && !std::isfinite(*r.n)))
+    return "not a finite number";
   if (r.statistic == Statistic::kR && std::fabs(v) > 1) return "r must lie between -1 and 1";
   if ((r.statistic == Statistic::kF || r.statistic == Statistic::kChi2) && v < 0) {
     return "cannot be negative";
@@ -102,7 +109,8 @@ std::string NotConvertible(const ReportedResult& r) {
 std::optional<bool> ReportedSignificant(const ReportedP& p) {
   const double v = p.number.value;
   switch (p.relation) {
-    case Relation::kEqual: return v <= kAlpha;
+    case Relation::kEqual:
+      return v <= kAlpha;
     case Relation::kLess:
     case Relation::kLessEqual:
       if (v <= kAlpha) return true;
@@ -123,10 +131,14 @@ bool Agrees(const ReportedP& p, double low, double high) {
       const double h = HalfUnit(p.number.decimals);
       return low <= v + h && high >= v - h;
     }
-    case Relation::kLess: return low < v;
-    case Relation::kLessEqual: return low <= v;
-    case Relation::kGreater: return high > v;
-    case Relation::kGreaterEqual: return high >= v;
+    case Relation::kLess:
+      return low < v;
+    case Relation::kLessEqual:
+      return low <= v;
+    case Relation::kGreater:
+      return high > v;
+    case Relation::kGreaterEqual:
+      return high >= v;
   }
   return false;
 }

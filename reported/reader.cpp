@@ -28,12 +28,18 @@ constexpr std::size_t kLookahead = 256;      // the longest token the scanner re
 constexpr int kMaxGap = 6;                   // blanks between the parts of a token
 constexpr int kMaxDigits = 40;
 
-bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char32_t c) {
+  return c >= '0' && c <= '9';
+}
 bool IsWordChar(char32_t c) {
   return IsAsciiLetter(c) || IsDigit(c) || c == '_' || (c >= 0xC0 && c != kSquared);
 }
-bool IsBlank(char32_t c) { return c == ' ' || c == '\n'; }
+bool IsBlank(char32_t c) {
+  return c == ' ' || c == '\n';
+}
 
 enum class TokenKind : std::uint8_t { kStatistic, kP, kN, kDf, kSentenceEnd };
 
@@ -50,7 +56,8 @@ struct Token {
 void Normalise(char32_t cp, std::uint64_t line, std::uint32_t column, std::vector<Char>& out) {
   auto put = [&](char32_t c) { out.push_back(Char{c, column, line}); };
   switch (cp) {
-    case U'\u00AD': return;  // soft hyphen
+    case U'\u00AD':
+      return;  // soft hyphen
     case U'\t':
     case U'\u00A0':
     case U'\u2000':
@@ -66,19 +73,35 @@ void Normalise(char32_t cp, std::uint64_t line, std::uint32_t column, std::vecto
     case U'\u200A':
     case U'\u202F':
     case U'\u205F':
-    case U'\u3000': put(' '); return;
+    case U'\u3000':
+      put(' ');
+      return;
     case U'\u200B':
-    case U'\uFEFF': return;  // zero-width space, byte-order mark
-    case U'\u2212':          // minus sign
-    case U'\u2013':          // en dash
+    case U'\uFEFF':
+      return;        // zero-width space, byte-order mark
+    case U'\u2212':  // minus sign
+    case U'\u2013':  // en dash
     case U'\u2010':
-    case U'\u2011': put('-'); return;
-    case U'\uFB00': put('f'), put('f'); return;
-    case U'\uFB01': put('f'), put('i'); return;
-    case U'\uFB02': put('f'), put('l'); return;
-    case U'\uFB03': put('f'), put('f'), put('i'); return;
-    case U'\uFB04': put('f'), put('f'), put('l'); return;
-    default: break;
+    case U'\u2011':
+      put('-');
+      return;
+    case U'\uFB00':
+      put('f'), put('f');
+      return;
+    case U'\uFB01':
+      put('f'), put('i');
+      return;
+    case U'\uFB02':
+      put('f'), put('l');
+      return;
+    case U'\uFB03':
+      put('f'), put('f'), put('i');
+      return;
+    case U'\uFB04':
+      put('f'), put('f'), put('l');
+      return;
+    default:
+      break;
   }
   if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) cp = ' ';
   put(cp);
@@ -164,9 +187,10 @@ void Reader::State::Decode(std::string_view bytes) {
       ++i;
       continue;
     }
-    const int length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                                                : b >= 0xF0 && b <= 0xF4    ? 4
-                                                                            : 0;
+    const int length = b >= 0xC2 && b <= 0xDF   ? 2
+                       : b >= 0xE0 && b <= 0xEF ? 3
+                       : b >= 0xF0 && b <= 0xF4 ? 4
+                                                : 0;
     if (length == 0) {  // not a lead byte: skipped
       ++i;
       continue;
@@ -307,11 +331,15 @@ std::size_t Reader::State::ReadName(std::size_t i, Statistic& s, TokenKind& kind
     return 0;
   };
   switch (c) {
-    case 't': return single(Statistic::kT);
-    case 'F': return single(Statistic::kF);
-    case 'r': return single(Statistic::kR);
+    case 't':
+      return single(Statistic::kT);
+    case 'F':
+      return single(Statistic::kF);
+    case 'r':
+      return single(Statistic::kR);
     case 'z':
-    case 'Z': return single(Statistic::kZ);
+    case 'Z':
+      return single(Statistic::kZ);
     case 'p':
     case 'P':
       if (IsWordChar(At(i + 1))) return 0;
@@ -329,15 +357,18 @@ std::size_t Reader::State::ReadName(std::size_t i, Statistic& s, TokenKind& kind
       }
       return single(Statistic::kD);
     case 'X':
-    case 'x': return squared(i + 1);
-    case kChi: return squared(i + 1);
+    case 'x':
+      return squared(i + 1);
+    case kChi:
+      return squared(i + 1);
     case 'c':
     case 'C':
       if ((At(i + 1) == 'h' || At(i + 1) == 'H') && (At(i + 2) == 'i' || At(i + 2) == 'I')) {
         return squared(i + 3);
       }
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -388,7 +419,8 @@ std::size_t Reader::State::ReadArguments(std::size_t i, Statistic s, Token& t) c
       if (second) return 0;
       r.df = first.value;
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   return j + 1;
 }
@@ -407,7 +439,7 @@ std::optional<Token> Reader::State::ReadToken(std::size_t i) const {
     if (after == 0) return std::nullopt;
     if (needs_arguments && after == j) {
       if (s == Statistic::kF) return std::nullopt;  // F needs its two df
-      t.result.df1 = 1;                            // χ² without df: one df
+      t.result.df1 = 1;                             // χ² without df: one df
     }
     if ((s == Statistic::kZ || s == Statistic::kD) && after != j) return std::nullopt;
     j = after;
@@ -419,14 +451,20 @@ std::optional<Token> Reader::State::ReadToken(std::size_t i) const {
   if (t.kind != TokenKind::kP && relation != Relation::kEqual) return std::nullopt;
   j = SkipBlanks(k);
   PrintedNumber number;
-  const std::size_t end = ReadNumber(j, number, t.malformed, t.kind != TokenKind::kStatistic &&
-                                                                  t.kind != TokenKind::kP);
+  const std::size_t end = ReadNumber(j, number, t.malformed,
+                                     t.kind != TokenKind::kStatistic && t.kind != TokenKind::kP);
   if (end == 0) return std::nullopt;
   t.end = end;
   switch (t.kind) {
-    case TokenKind::kStatistic: t.result.value = number; break;
-    case TokenKind::kP: t.p = ReportedP{number, relation}; break;
-    default: t.number = number.value; break;
+    case TokenKind::kStatistic:
+      t.result.value = number;
+      break;
+    case TokenKind::kP:
+      t.p = ReportedP{number, relation};
+      break;
+    default:
+      t.number = number.value;
+      break;
   }
   return t;
 }
@@ -485,9 +523,12 @@ void Reader::State::Take(Token token) {
   Token* current = open.empty() ? nullptr : &open.back();
   const auto near = [&](const Token& t) { return token.start - t.start <= kSentenceReach; };
   switch (token.kind) {
-    case TokenKind::kSentenceEnd: FinishAll(); return;
+    case TokenKind::kSentenceEnd:
+      FinishAll();
+      return;
     case TokenKind::kStatistic: {
-      if (held_n && near(*held_n) && !token.result.n && token.result.statistic != Statistic::kChi2) {
+      if (held_n && near(*held_n) && !token.result.n &&
+          token.result.statistic != Statistic::kChi2) {
         token.result.n = held_n->number;
       }
       if (held_df && near(*held_df) && !token.result.df && !token.result.df1) {

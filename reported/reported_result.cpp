@@ -17,36 +17,54 @@ std::optional<double> SampleSize(const ReportedResult& result) {
 
 std::string_view StatisticName(Statistic s) {
   switch (s) {
-    case Statistic::kT: return "t";
-    case Statistic::kF: return "F";
-    case Statistic::kR: return "r";
-    case Statistic::kChi2: return "X2";
-    case Statistic::kZ: return "z";
-    case Statistic::kD: return "d";
-    case Statistic::kP: return "p";
+    case Statistic::kT:
+      return "t";
+    case Statistic::kF:
+      return "F";
+    case Statistic::kR:
+      return "r";
+    case Statistic::kChi2:
+      return "X2";
+    case Statistic::kZ:
+      return "z";
+    case Statistic::kD:
+      return "d";
+    case Statistic::kP:
+      return "p";
   }
   return "?";
 }
 
 std::string_view RelationText(Relation r) {
   switch (r) {
-    case Relation::kEqual: return "=";
-    case Relation::kLess: return "<";
-    case Relation::kGreater: return ">";
-    case Relation::kLessEqual: return "<=";
-    case Relation::kGreaterEqual: return ">=";
+    case Relation::kEqual:
+      return "=";
+    case Relation::kLess:
+      return "<";
+    case Relation::kGreater:
+      return ">";
+    case Relation::kLessEqual:
+      return "<=";
+    case Relation::kGreaterEqual:
+      return ">=";
   }
   return "?";
 }
 
 std::string_view VerdictText(Verdict v) {
   switch (v) {
-    case Verdict::kConsistent: return "consistent";
-    case Verdict::kInconsistent: return "inconsistent";
-    case Verdict::kDecisionInconsistent: return "decision inconsistent";
-    case Verdict::kNoP: return "no p reported";
-    case Verdict::kNotChecked: return "not checked";
-    case Verdict::kRefused: return "refused";
+    case Verdict::kConsistent:
+      return "consistent";
+    case Verdict::kInconsistent:
+      return "inconsistent";
+    case Verdict::kDecisionInconsistent:
+      return "decision inconsistent";
+    case Verdict::kNoP:
+      return "no p reported";
+    case Verdict::kNotChecked:
+      return "not checked";
+    case Verdict::kRefused:
+      return "refused";
   }
   return "?";
 }

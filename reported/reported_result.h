@@ -44,7 +44,7 @@ struct ReportedResult {
   std::optional<ReportedP> p;      // the reported p (for kP the p itself)
   std::optional<double> computed;  // the two-tailed p that follows from the statistic
   Verdict verdict = Verdict::kNotChecked;
-  std::string problem;  // why it is refused or cannot go into the table; empty when it can
+  std::string problem;       // why it is refused or cannot go into the table; empty when it can
   bool convertible = false;  // it can be entered into the table
   std::uint64_t line = 0;    // where the result starts: 1-based line
   std::uint64_t column = 0;  // and 1-based column, in characters

@@ -40,14 +40,24 @@ std::vector<TableCell> TableCells(const ReportedResult& r, Direction direction) 
     cells.push_back({spreadma::kN, static_cast<float>(*n)});
   }
   switch (r.statistic) {
-    case Statistic::kT: cells.push_back({spreadma::kT, sign * static_cast<float>(magnitude)}); break;
-    case Statistic::kR: cells.push_back({spreadma::kR, sign * static_cast<float>(magnitude)}); break;
-    case Statistic::kF: cells.push_back({spreadma::kF, sign * static_cast<float>(magnitude)}); break;
+    case Statistic::kT:
+      cells.push_back({spreadma::kT, sign * static_cast<float>(magnitude)});
+      break;
+    case Statistic::kR:
+      cells.push_back({spreadma::kR, sign * static_cast<float>(magnitude)});
+      break;
+    case Statistic::kF:
+      cells.push_back({spreadma::kF, sign * static_cast<float>(magnitude)});
+      break;
     case Statistic::kChi2:
       cells.push_back({spreadma::kX2, sign * static_cast<float>(magnitude)});
       break;
-    case Statistic::kZ: cells.push_back({spreadma::kZ, sign * static_cast<float>(magnitude)}); break;
-    case Statistic::kD: cells.push_back({spreadma::kD, sign * static_cast<float>(magnitude)}); break;
+    case Statistic::kZ:
+      cells.push_back({spreadma::kZ, sign * static_cast<float>(magnitude)});
+      break;
+    case Statistic::kD:
+      cells.push_back({spreadma::kD, sign * static_cast<float>(magnitude)});
+      break;
     case Statistic::kP:
       cells.push_back({spreadma::kP, sign * static_cast<float>(magnitude / 2)});
       break;

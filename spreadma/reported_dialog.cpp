@@ -70,16 +70,20 @@ std::optional<std::vector<reported::TableCell>> ConfirmReportedResult(
   RunBox(con, markup, values, answer);
   if (answer != kOk) return std::nullopt;
   const bool against = values[expected] == " 2";
-  return reported::TableCells(result, against ? reported::Direction::kAgainst
-                                              : reported::Direction::kExpected);
+  return reported::TableCells(
+      result, against ? reported::Direction::kAgainst : reported::Direction::kExpected);
 }
 
 std::optional<std::vector<reported::TableCell>> AskReportedResult(console::Console& con,
                                                                   std::string& sentence) {
   while (true) {
-    dialogma::TextArray markup = {"Reported Result", "< OK >", "< Cancel >", " ",
+    dialogma::TextArray markup = {"Reported Result",
+                                  "< OK >",
+                                  "< Cancel >",
+                                  " ",
                                   "Type or paste the result as the paper reports it,",
-                                  "for example  t(28) = 2.10, p = .045", "{70} "};
+                                  "for example  t(28) = 2.10, p = .045",
+                                  "{70} "};
     dialogma::TextArray values(markup.size());
     values[6] = sentence;
     std::int16_t answer = 0;
@@ -94,10 +98,12 @@ std::optional<std::vector<reported::TableCell>> AskReportedResult(console::Conso
       Inform(con, "No reported result was found in", Wrap(text, kTextWidth));
       continue;
     }
-    const auto usable = std::find_if(found.begin(), found.end(),
-                                     [](const reported::ReportedResult& r) { return r.convertible; });
+    const auto usable =
+        std::find_if(found.begin(), found.end(),
+                     [](const reported::ReportedResult& r) { return r.convertible; });
     const reported::ReportedResult& chosen = usable != found.end() ? *usable : found.front();
-    if (std::optional<std::vector<reported::TableCell>> cells = ConfirmReportedResult(con, chosen)) {
+    if (std::optional<std::vector<reported::TableCell>> cells =
+            ConfirmReportedResult(con, chosen)) {
       return cells;
     }
     if (chosen.convertible) return std::nullopt;  // cancelled at the second box

@@ -76,8 +76,7 @@ const Case kCases[] = {
      "t = 2.10 with 27.3 df: N = 29.3; reported p = .045, computed .0451: consistent"},
     {"t = 2.10, df = 28, p = .045",
      "t = 2.10 with 28 df: N = 30; reported p = .045, computed .0449: consistent"},
-    {"t(28) = 2.10",
-     "t = 2.10 with 28 df: N = 30; no p reported, computed .0449"},
+    {"t(28) = 2.10", "t = 2.10 with 28 df: N = 30; no p reported, computed .0449"},
     {"F(1, 48) = 5.20, p = .027",
      "F = 5.20 with 1 and 48 df: N = 50; reported p = .027, computed .0271: consistent"},
     {"F(1,48)=5.20,p=.027",
@@ -89,9 +88,11 @@ const Case kCases[] = {
     {"F(1, 48) = 0.80, p = .38",
      "F = 0.80 with 1 and 48 df: N = 50; reported p = .38, computed .376: consistent"},
     {"F(2, 57) = 3.10, p = .05",
-     "F = 3.10 with 2 and 57 df: N unknown; reported p = .05, computed .0527: consistent (not convertible in this table)"},
+     "F = 3.10 with 2 and 57 df: N unknown; reported p = .05, computed .0527: consistent (not "
+     "convertible in this table)"},
     {"F(3, 100) = 2.70, p = .049",
-     "F = 2.70 with 3 and 100 df: N unknown; reported p = .049, computed .0497: consistent (not convertible in this table)"},
+     "F = 2.70 with 3 and 100 df: N unknown; reported p = .049, computed .0497: consistent (not "
+     "convertible in this table)"},
     {"F(0, 10) = 3",
      "F = 3 with 0 and 10 df: N unknown; no p reported: refused, df must be at least 1"},
     {"r(98) = .31, p = .002",
@@ -100,12 +101,10 @@ const Case kCases[] = {
      "r = -0.31 with 98 df: N = 100; reported p = .002, computed .0017: consistent"},
     {"r(98) = 0.31, p = .02",
      "r = 0.31 with 98 df: N = 100; reported p = .02, computed .0017: inconsistent"},
-    {"r(98) = .31",
-     "r = 0.31 with 98 df: N = 100; no p reported, computed .0017"},
+    {"r(98) = .31", "r = 0.31 with 98 df: N = 100; no p reported, computed .0017"},
     {"r = .31, N = 100, p = .002",
      "r = 0.31: N = 100; reported p = .002, computed .0017: consistent"},
-    {"r = .31, n = 100",
-     "r = 0.31: N = 100; no p reported, computed .0017"},
+    {"r = .31, n = 100", "r = 0.31: N = 100; no p reported, computed .0017"},
     {"r(50) = 1.2, p < .001",
      "r = 1.2 with 50 df: N = 52; reported p < .001: refused, r must lie between -1 and 1"},
     {"r(50) = -1.2",
@@ -123,49 +122,37 @@ const Case kCases[] = {
     {"χ²(1, N = 120) = 4.30, p = .38",
      "X² = 4.30 with 1 df: N = 120; reported p = .38, computed .0381: decision inconsistent"},
     {"χ²(2, N = 120) = 6.10, p = .047",
-     "X² = 6.10 with 2 df: N = 120; reported p = .047, computed .0474: consistent (not convertible in this table)"},
+     "X² = 6.10 with 2 df: N = 120; reported p = .047, computed .0474: consistent (not convertible "
+     "in this table)"},
     {"χ²(1) = 4.30, p = .04",
      "X² = 4.30 with 1 df: N unknown; reported p = .04, computed .0381: consistent"},
     {"χ²(1, N = 2) = 4.30, p = .04",
-     "X² = 4.30 with 1 df: N = 2; reported p = .04, computed .0381: consistent (N must be at least 3)"},
-    {"z = 2.33, p = .02",
-     "z = 2.33: N unknown; reported p = .02, computed .0198: consistent"},
-    {"z = -2.33, p = .02",
-     "z = -2.33: N unknown; reported p = .02, computed .0198: consistent"},
+     "X² = 4.30 with 1 df: N = 2; reported p = .04, computed .0381: consistent (N must be at least "
+     "3)"},
+    {"z = 2.33, p = .02", "z = 2.33: N unknown; reported p = .02, computed .0198: consistent"},
+    {"z = -2.33, p = .02", "z = -2.33: N unknown; reported p = .02, computed .0198: consistent"},
     {"z = 2.33, p = .2",
      "z = 2.33: N unknown; reported p = .2, computed .0198: decision inconsistent"},
-    {"z=2.33,p=.02",
-     "z = 2.33: N unknown; reported p = .02, computed .0198: consistent"},
+    {"z=2.33,p=.02", "z = 2.33: N unknown; reported p = .02, computed .0198: consistent"},
     {"z = 1.50, p < .05",
      "z = 1.50: N unknown; reported p < .05, computed .134: decision inconsistent"},
-    {"d = 0.45, n = 80",
-     "d = 0.45: N = 80; no p reported, computed .0504"},
-    {"d = 0.45",
-     "d = 0.45: N unknown; no p reported"},
-    {"N = 40, d = 0.5, p = .11",
-     "d = 0.5: N = 40; reported p = .11, computed .132: consistent"},
-    {"p = .03, N = 40",
-     "p = .03 alone: N = 40: not checked"},
-    {"p = .03",
-     "p = .03 alone: N unknown: not checked"},
-    {"p < .05, N = 40",
-     "p < .05 alone: N = 40: not checked (an exact p is needed)"},
-    {"p = 0, N = 40",
-     "p = 0 alone: N = 40: not checked (p cannot be equal to zero)"},
-    {"p = 1.5",
-     "p = 1.5 alone: N unknown: refused, p must lie between 0 and 1"},
-    {"p = -.2",
-     "p = -0.2 alone: N unknown: refused, p must lie between 0 and 1"},
-    {"t(28) = ∞",
-     "t = inf with 28 df: N = 30; no p reported: refused, not a finite number"},
+    {"d = 0.45, n = 80", "d = 0.45: N = 80; no p reported, computed .0504"},
+    {"d = 0.45", "d = 0.45: N unknown; no p reported"},
+    {"N = 40, d = 0.5, p = .11", "d = 0.5: N = 40; reported p = .11, computed .132: consistent"},
+    {"p = .03, N = 40", "p = .03 alone: N = 40: not checked"},
+    {"p = .03", "p = .03 alone: N unknown: not checked"},
+    {"p < .05, N = 40", "p < .05 alone: N = 40: not checked (an exact p is needed)"},
+    {"p = 0, N = 40", "p = 0 alone: N = 40: not checked (p cannot be equal to zero)"},
+    {"p = 1.5", "p = 1.5 alone: N unknown: refused, p must lie between 0 and 1"},
+    {"p = -.2", "p = -0.2 alone: N unknown: refused, p must lie between 0 and 1"},
+    {"t(28) = ∞", "t = inf with 28 df: N = 30; no p reported: refused, not a finite number"},
     {"t(0) = 5, p = .01",
      "t = 5 with 0 df: N = 2; reported p = .01: refused, df must be at least 1"},
     {"t(28) = 2.1.3, p = .045",
      "t = 2.1 with 28 df: N = 30; reported p = .045: refused, not a number"},
     {"t(28) = 2.10, p = 1.5",
      "t = 2.10 with 28 df: N = 30; reported p = 1.5: refused, p must lie between 0 and 1"},
-    {"P = .03, n = 12",
-     "p = .03 alone: N = 12: not checked"},
+    {"P = .03, n = 12", "p = .03 alone: N = 12: not checked"},
 };
 
 TEST(ReportedReader, ReadsEachFormAndGivesItsVerdict) {
@@ -202,7 +189,10 @@ TEST(ReportedReader, ReadsTextAsPdfExtractionLeavesIt) {
   // hyphen, a minus sign, a ligature in the words around, CR LF line ends.
   const std::string text =
       "The \xEF\xAC\x81rst effect was large, t(2-\r\n"
-      "8) =\xC2\xA0\xE2\x80\x89" "2.10, p = .0\xC2\xAD" "45; the second, z = \xE2\x88\x92" "2.33, p = .02.";
+      "8) =\xC2\xA0\xE2\x80\x89"
+      "2.10, p = .0\xC2\xAD"
+      "45; the second, z = \xE2\x88\x92"
+      "2.33, p = .02.";
   const std::vector<ReportedResult> found = ReadResults(text);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(Summary(found[0]),
@@ -232,9 +222,9 @@ TEST(ReportedReader, AnNOrDfBelongsWithinItsSentence) {
 }
 
 TEST(ReportedReader, WordsThatOnlyLookLikeStatisticsAreNotRead) {
-  for (const char* text : {"at = 5", "the t-test", "p. 23", "cat(2) = 4", "2x2 = 4",
-                           "F = 3", "Fig. 2 shows", "d.f. = 12", "r2 = .4", "eta = .2",
-                           "t(28) is large", "pp = .3", "p = ", "N = people"}) {
+  for (const char* text :
+       {"at = 5", "the t-test", "p. 23", "cat(2) = 4", "2x2 = 4", "F = 3", "Fig. 2 shows",
+        "d.f. = 12", "r2 = .4", "eta = .2", "t(28) is large", "pp = .3", "p = ", "N = people"}) {
     EXPECT_TRUE(ReadResults(text).empty()) << text;
   }
 }
@@ -242,7 +232,9 @@ TEST(ReportedReader, WordsThatOnlyLookLikeStatisticsAreNotRead) {
 TEST(ReportedReader, StreamsInAnySplitWithTheSameResults) {
   std::string text;
   for (int i = 0; i < 200; ++i) {
-    text += "Line " + std::to_string(i) + ": t(28) = \xE2\x88\x92" "2.10, p = .045, and \xCF\x87\xC2\xB2(1, N = 120) = 4.30.\n";
+    text += "Line " + std::to_string(i) +
+            ": t(28) = \xE2\x88\x92"
+            "2.10, p = .045, and \xCF\x87\xC2\xB2(1, N = 120) = 4.30.\n";
   }
   const std::vector<ReportedResult> whole = ReadResults(text);
   ASSERT_EQ(whole.size(), 400u);
