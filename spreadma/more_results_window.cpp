@@ -27,7 +27,7 @@ struct KeyAction {
   int code;
   WindowAction action;
 };
-constexpr std::array<KeyAction, 17> kKeys = {{
+constexpr std::array<KeyAction, 16> kKeys = {{
     {-scan::kUp, WindowAction::kUp},
     {-scan::kDown, WindowAction::kDown},
     {-scan::kPgUp, WindowAction::kPageUp},
@@ -44,7 +44,6 @@ constexpr std::array<KeyAction, 17> kKeys = {{
     {'p', WindowAction::kPrint},
     {-scan::kLeft, WindowAction::kNone},
     {-scan::kRight, WindowAction::kNone},
-    {0, WindowAction::kNone},
 }};
 
 // The top row of the frame: where the box of the pooled results stood, so that those lines keep
@@ -175,7 +174,7 @@ void Window::Run() {
 
 WindowAction ActionOfKey(int code) {
   for (const KeyAction& k : kKeys) {
-    if (k.code == code && k.code != 0) return k.action;
+    if (k.code == code) return k.action;
   }
   return WindowAction::kClose;
 }
