@@ -2,13 +2,17 @@
 // one row conversion, and the combination of a full table.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
+#include "spreadma/data/table_data.h"
 #include "spreadma/stats/combine.h"
 #include "spreadma/stats/convert_row.h"
 #include "spreadma/stats/probability.h"
+#include "spreadma/stats/t_search.h"
 #include "spreadma/stats/tail.h"
-#include "spreadma/data/table_data.h"
 
 namespace {
 
@@ -143,5 +147,36 @@ void BM_CombineStudies(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CombineStudies)->Arg(100)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The slowest single conversion over degrees of freedom 1 to 10^8 and p from .45 down to the
+// smallest normal single: worst_us, the longest TFromP of the sweep (each point's fastest of
+// its runs, so that a preempted run does not count), and the df and p where it was.
+void BM_TFromPWorst(benchmark::State& state) {
+  stats::NullReporter quiet;
+  std::vector<std::pair<float, float>> points;
+  for (float df :
+       {1.0f, 2.0f, 3.0f, 4.0f, 7.0f, 10.0f, 30.0f, 101.0f, 1000.0f, 2501.0f, 1e5f, 1e8f}) {
+    for (float p = 0.45f; p > 1.2e-38f; p *= 0.37f) points.emplace_back(df, p);
+  }
+  std::vector<double> fastest(points.size(), 1e300);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(stats::TFromP(points[i].second, points[i].first, quiet));
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      fastest[i] = std::min(fastest[i], took.count());
+    }
+  }
+  const auto worst = std::max_element(fastest.begin(), fastest.end()) - fastest.begin();
+  state.counters["worst_us"] = fastest[static_cast<std::size_t>(worst)];
+  state.counters["worst_df"] = points[static_cast<std::size_t>(worst)].first;
+  state.counters["worst_p"] = points[static_cast<std::size_t>(worst)].second;
+}
+BENCHMARK(BM_TFromPWorst)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,31 @@ std::int64_t SteadyClock::Micros() const {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The steady clock is CLOCK_MONOTONIC; its coarse form reads the time of the last timer tick
+// without asking the hardware.
+std::int64_t SteadyClock::CoarseMicros() const {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec ts{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0) {
+    return std::int64_t{ts.tv_sec} * 1'000'000 + ts.tv_nsec / 1000;
+  }
+#endif
+  return Micros();
+}
+
+std::int64_t SteadyClock::CoarseLagMicros() const {
+  static const std::int64_t lag = [] {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec res{};
+    if (clock_getres(CLOCK_MONOTONIC_COARSE, &res) == 0) {
+      return std::int64_t{res.tv_sec} * 1'000'000 + (res.tv_nsec + 999) / 1000 + 1;
+    }
+#endif
+    return std::int64_t{0};
+  }();
+  return lag;
+}
+
 double SteadyClock::TimeOfDay() const {
   using namespace std::chrono;
   const auto now = system_clock::now();

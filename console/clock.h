@@ -11,6 +11,10 @@ class Clock {
   virtual ~Clock() = default;
   // Microseconds on a monotonic scale.
   virtual std::int64_t Micros() const = 0;
+  // The same scale read cheaply, as of the last tick of a coarser clock: never later than
+  // Micros() and at most CoarseLagMicros() earlier. For checks made at a high rate.
+  virtual std::int64_t CoarseMicros() const { return Micros(); }
+  virtual std::int64_t CoarseLagMicros() const { return 0; }
   // Seconds since midnight, as the PC's TIMER gives them.
   virtual double TimeOfDay() const = 0;
   // Clock ticks, 18.2 a second, on the same scale as Micros.
@@ -20,6 +24,8 @@ class Clock {
 class SteadyClock final : public Clock {
  public:
   std::int64_t Micros() const override;
+  std::int64_t CoarseMicros() const override;
+  std::int64_t CoarseLagMicros() const override;
   double TimeOfDay() const override;
 };
 

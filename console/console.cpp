@@ -39,7 +39,10 @@ void Console::Present() {
 }
 
 bool Console::PresentIfDue() {
-  if (clock_.Micros() - presentedMicros_ < kPresentIntervalMicros) return false;
+  // Called for every step of long work: the coarse clock is cheap, and its lag is taken off
+  // the interval so that a present is never later than the interval.
+  const std::int64_t early = kPresentIntervalMicros - clock_.CoarseLagMicros();
+  if (clock_.CoarseMicros() - presentedMicros_ < early) return false;
   const bool changed = screen_.Version() != presented_;
   Present();
   return changed;

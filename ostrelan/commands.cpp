@@ -11,6 +11,8 @@
 #include "dialogma/help.h"
 #include "ostrelan/shell.h"
 #include "plots/window/plot_window.h"
+#include "console/cp437.h"
+#include "spreadma/reported_dialog.h"
 #include "spreadma/stats/study_effects.h"
 #include "spreadma/data/number_text.h"
 
@@ -157,6 +159,18 @@ void Shell::ForestPlot() {
 void Shell::FunnelPlot() {
   const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
   plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kFunnel);
+}
+
+// A result chosen in the viewer's list of the reported results: confirmed with its direction,
+// entered into the table's cursor row as if typed; the next row becomes the cursor's row.
+void Shell::EnterViewedResult(const reported::ReportedResult& result) {
+  const std::optional<std::vector<reported::TableCell>> cells =
+      spreadma::ConfirmReportedResult(con_, result);
+  if (!cells || cells->empty()) return;
+  const int row = table_.EnterAtCursorRow(*cells);
+  enteredFromViewer_ = true;
+  con_.ShowStatus("Row " + std::to_string(row) + ": " + console::Cp437(result.text) +
+                  " entered; the next result goes into row " + std::to_string(row + 1));
 }
 
 void Shell::ReDraw() {

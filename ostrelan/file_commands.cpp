@@ -148,7 +148,17 @@ void Shell::OpenText() {
     con_.ShowStatus(kStatusHelp);
     con_.screen().Locate(4, 5);
     int width = 71, rows = 19, attribute = 112, strip = 0, mode = 0;
+    enteredFromViewer_ = false;
     viewer_.ViewText(con_, textFileName_, width, rows, attribute, strip, mode);
+    if (enteredFromViewer_) {
+      // Results went into the table from the viewer's list: the rows are drawn anew and the
+      // cursor stays on the row after the last one entered.
+      shared_.TableCommand = 0;
+      shared_.TableState = 2;
+      table_.RedrawRows();
+      CallTable();
+      return;
+    }
     if (con_.files().DosFailed()) {
       con_.ShowStatus(console::DosErrorText(con_.files().DosErrorNumber()));
       // Nothing was drawn over the table: the window stays, and so does the reason.

@@ -75,6 +75,8 @@ Shell::Shell(console::Console& con, ShellOptions options)
       bar_(con, options_.commandLine),
       recovery_(options_.directory) {
   if (options_.shell.empty()) options_.shell = VisitShell(std::getenv("SHELL"));
+  viewer_.SetResultHandler(
+      [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
 }
 

@@ -10,6 +10,7 @@
 #include "dialogma/dialog.h"
 #include "ostrelan/recovery.h"
 #include "pulldnma/menus.h"
+#include "reported/reported_result.h"
 #include "spreadma/table_entry.h"
 #include "viewfima/viewer.h"
 
@@ -83,6 +84,7 @@ class Shell {
   void InsertHeading();
   void ReDraw();
   void ForestPlot();
+  void EnterViewedResult(const reported::ReportedResult& result);
   void FunnelPlot();
   void Buc();
   void Help();
@@ -102,6 +104,7 @@ class Shell {
   dialogma::TextArray dialogLines_, dialogLines2_;
   std::int16_t dialogResult_ = 0, infoResult_ = 0, overwriteResult_ = 0;
   std::string backupName_, textFileName_;
+  bool enteredFromViewer_ = false;  // the viewer's list of reported results entered a study
   bool exit_ = false;
   bool loaded_ = false;          // the table reported a load that succeeded
   bool loadMarksSaved_ = false;  // a load under way makes the data saved (Open Data)

@@ -171,6 +171,21 @@ int TableEditor::InsertStatistic(int column) {
 // Statistics > Reported Result: the cells read from the sentence go into the cursor's row as if
 // typed (N first, then the statistic, each checked and converting the row), the cursor moves to
 // the statistic's column. Returns the key to dispatch (none).
+int TableEditor::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
+  ViewState& v = View();
+  const int row = v.cursor_row;
+  for (const reported::TableCell& cell : cells) {
+    EnterValue(row, cell.column, cell.value, stats::EntryOptions{});
+  }
+  if (row < model_.MaxRows()) {
+    ++v.cursor_row;
+    if (v.cursor_row >= v.top_row + kRowsShown) ++v.top_row;
+  }
+  MarkChanged();
+  FlushChanges();
+  return row;
+}
+
 int TableEditor::EnterReportedResult() {
   const std::optional<std::vector<reported::TableCell>> cells =
       AskReportedResult(con_, reportedSentence_);

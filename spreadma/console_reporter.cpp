@@ -14,7 +14,8 @@ void ConsoleReporter::WriteText(int row, int column, std::string_view text, stat
   if (paint == stats::Paint::kBlackOnGrey) attr = console::attr::kBlackOnGrey;
   if (paint == stats::Paint::kNormal) attr = con_.scheme().NormalColor;
   con_.screen().WriteTextAt(text, row, column, attr);
-  con_.PresentIfDue();  // long work (a combination of many rows) shows its progress
+  // Long work (a combination of many rows) shows its progress.
+  if (writes_++ % kWritesPerClockRead == 0) con_.PresentIfDue();
 }
 
 void ConsoleReporter::ShowInfo(const std::vector<std::string>& lines) {

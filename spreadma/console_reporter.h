@@ -17,7 +17,12 @@ class ConsoleReporter final : public stats::Reporter {
   void Bell() override;
 
  private:
+  // Progress texts come some 35 to a study; the clock is looked at once in this many of them
+  // (a few microseconds of work at most lie between two).
+  static constexpr int kWritesPerClockRead = 32;
+
   console::Console& con_;
+  int writes_ = 0;
 };
 
 }  // namespace spreadma

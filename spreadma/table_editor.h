@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "spreadma/console_reporter.h"
+#include "reported/table_cells.h"
 #include "spreadma/editor_context.h"
 #include "spreadma/table_view.h"
 
@@ -35,6 +36,11 @@ class TableEditor final : public EditorContext {
   // A status text to show once the window is drawn anew at the next start, in place of the key
   // help (a save's "File ... Saved", which the redraw would otherwise cover at once).
   void ShowAfterDrawing(std::string text) { afterDrawing_ = std::move(text); }
+  // Enters cells into the cursor's row as typed (each checked, converting the row), makes the
+  // next row the cursor's row and tells the change observer at once; draws nothing. For
+  // entries made while the editor does not run (the viewer's list of reported results).
+  // Returns the row the cells went into.
+  int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
   int RepeatMode() const { return repeatMode_; }
   float RepeatCounter() const { return repeatK_; }
 

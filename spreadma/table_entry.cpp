@@ -41,6 +41,12 @@ DataTable::DataTable(console::Console& con)
 
 DataTable::~DataTable() = default;
 
+int DataTable::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
+  return editor_->EnterAtCursorRow(cells);
+}
+
+void DataTable::RedrawRows() { editor_->Redraw(); }
+
 void DataTable::SetChangeObserver(std::function<void(DataChange)> observer) {
   observer_ = std::move(observer);
 }

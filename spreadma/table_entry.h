@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "reported/table_cells.h"
 #include "spreadma/data/table_model.h"
 #include "spreadma/shell_interface.h"
 
@@ -31,6 +32,11 @@ class DataTable {
   // key, with what the change was (kLoaded for a load); the shell uses it to keep the recovery
   // file up to date.
   void SetChangeObserver(std::function<void(DataChange)> observer);
+  // Enters the cells of a reported result into the cursor's row as typed and makes the next row
+  // the cursor's row (the table is not drawn: RedrawRows does that); returns the row entered.
+  int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
+  // Draws the study rows, the entry line and the cursor anew, in place.
+  void RedrawRows();
   const TableModel& Model() const { return model_; }
   TableModel& Model() { return model_; }
 

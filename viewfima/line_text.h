@@ -23,6 +23,8 @@ class Utf8Validator {
   // The text ended: false if it was invalid or ends inside a character.
   bool Finish();
   bool Valid() const { return valid_; }
+  // True while a character begun is not yet complete.
+  bool Pending() const { return need_ != 0; }
 
  private:
   bool valid_ = true;

@@ -1,10 +1,17 @@
 #include "viewfima/text_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+
+#include "viewfima/read_at.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "viewfima/read_at.h"
 
 namespace viewfima {
 
@@ -17,13 +24,7 @@ std::string_view TextFile::Bytes(std::int64_t from, std::int64_t count) {
   count = std::min(count, kCacheBytes);
   if (from < cacheStart_ || from + count > cacheStart_ + cacheLength_) {
     cacheStart_ = from;
-    cacheLength_ = 0;
-    while (true) {
-      const ssize_t n = pread(fd_, cache_.get(), static_cast<std::size_t>(kCacheBytes), from);
-      if (n < 0 && errno == EINTR) continue;
-      cacheLength_ = n > 0 ? n : 0;
-      break;
-    }
+    cacheLength_ = ReadAt(fd_, cache_.get(), kCacheBytes, from);
   }
   const std::int64_t offset = from - cacheStart_;
   const std::int64_t have = std::clamp<std::int64_t>(cacheLength_ - offset, 0, count);
@@ -32,83 +33,100 @@ std::string_view TextFile::Bytes(std::int64_t from, std::int64_t count) {
 
 namespace {
 
-constexpr std::size_t kFindBlockBytes = 1 << 20;
+constexpr std::int64_t kFindBlockBytes = 1 << 20;
+constexpr std::int64_t kFindSlack = 64;  // readable bytes after a block, for word compares
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+// Calls check(i) for each position i in [from, to) of buf that holds a or b, in order, until
+// check returns true; returns that position, or to.
+template <class F>
+std::size_t FindEither(const char* buf, std::size_t from, std::size_t to, char a, char b,
+                       F&& check) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+  for (; i + 64 <= to; i += 64) {
+    std::uint64_t m = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 16 * k));
+      const __m128i eq = _mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb));
+      m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(eq))) << (16 * k);
+    }
+    for (; m != 0; m &= m - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(m));
+      if (check(at)) return at;
+    }
+  }
+#endif
+  for (; i < to; ++i) {
+    if ((buf[i] == a || buf[i] == b) && check(i)) return i;
+  }
+  return to;
 }
 
 }  // namespace
 
-// The first place in [p, end) of the find block where text (capitals) starts, letters matching
-// either way. The next places of the first character in either case are looked up with memchr
-// and remembered, so that searches from place after place in one block read it only once.
-const char* TextFile::FindIn(const char* p, const char* end, std::string_view text) {
-  const char hi = text[0], lo = (hi >= 'A' && hi <= 'Z') ? static_cast<char>(hi + 32) : hi;
-  if (memoKey_ != hi || memoStart_ != findStart_) {
-    memoKey_ = hi;
-    memoStart_ = findStart_;
-    memoHi_ = memoLo_ = nullptr;
+// Reads the file a block at a time from just before from; in each block the anchor is looked
+// for in both cases at once, 64 bytes at a time, and the pattern checked around each place. A block
+// overlaps the one before it by the bytes a match can take, so a match across two blocks is found.
+std::int64_t TextFile::FindRaw(std::int64_t from, std::int64_t to, const RawPattern& pattern) {
+  if (pattern.Empty()) return from < to ? from : -1;
+  if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes + kFindSlack);
+  const auto before = static_cast<std::int64_t>(pattern.Before());
+  const auto after = static_cast<std::int64_t>(pattern.After());
+  const char hi = pattern.AnchorUpper(), lo = pattern.AnchorLower();
+  std::int64_t pos = std::max<std::int64_t>(from, 0);  // the next anchor place to look at
+  while (pos < to) {
+    const std::int64_t blockStart = std::max<std::int64_t>(pos - before, 0);
+    const std::int64_t n = ReadAt(fd_, findBlock_.get(), kFindBlockBytes, blockStart);
+    const bool last = n < kFindBlockBytes;
+    const std::int64_t limit = std::min(to, blockStart + (last ? n : n - after));
+    if (limit <= pos) return -1;
+    const char* buf = findBlock_.get();
+    std::size_t at = 0;
+    const bool tabs = std::memchr(buf, '\t', static_cast<std::size_t>(n)) != nullptr;
+    const auto matches = [&](std::size_t i) {
+      return pattern.MatchesAt(buf, static_cast<std::size_t>(n), i, at, tabs) &&
+             blockStart + static_cast<std::int64_t>(at) >= from;
+    };
+    const auto end = static_cast<std::size_t>(limit - blockStart);
+    if (FindEither(buf, static_cast<std::size_t>(pos - blockStart), end, hi, lo, matches) < end)
+      return blockStart + static_cast<std::int64_t>(at);
+    if (last) return -1;
+    pos = limit;
+    if (pacer_ != nullptr && !pacer_->KeepGoing()) return -1;
   }
-  const auto next = [end](const char* from, char c) {
-    const void* q =
-        from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
-    return q != nullptr ? static_cast<const char*>(q) : end;
-  };
-  if (memoHi_ == nullptr || memoHi_ < p) memoHi_ = next(p, hi);
-  if (memoLo_ == nullptr || memoLo_ < p) memoLo_ = lo != hi ? next(p, lo) : end;
-  while (true) {
-    const bool takeHi = memoHi_ <= memoLo_;
-    const char* q = takeHi ? memoHi_ : memoLo_;
-    if (end - q < static_cast<std::ptrdiff_t>(text.size())) return nullptr;
-    std::size_t i = 1;
-    while (i < text.size() && Upper(q[i]) == text[i]) ++i;
-    if (i == text.size()) return q;
-    if (takeHi) {
-      memoHi_ = next(q + 1, hi);
-    } else {
-      memoLo_ = next(q + 1, lo);
-    }
-  }
+  return -1;
 }
 
 std::int64_t TextFile::FindCaseless(std::int64_t from, std::string_view text) {
   if (text.empty()) return from;
-  if (!findBlock_) findBlock_ = std::make_unique<char[]>(kFindBlockBytes);
-  const auto size = static_cast<std::int64_t>(text.size());
-  while (true) {
-    // The block read last serves while the text would fit in what it holds from there on.
-    if (from < findStart_ || from + size > findStart_ + findLength_) {
-      const ssize_t n = pread(fd_, findBlock_.get(), kFindBlockBytes, from);
-      if (n < 0 && errno == EINTR) continue;
-      findStart_ = from;
-      findLength_ = n > 0 ? n : 0;
-      memoStart_ = -1;
-      if (findLength_ < size) return -1;
-    }
-    const char* begin = findBlock_.get() + (from - findStart_);
-    const char* end = findBlock_.get() + findLength_;
-    if (const char* found = FindIn(begin, end, text))
-      return findStart_ + (found - findBlock_.get());
-    from = findStart_ + findLength_ - size + 1;
-  }
+  const RawPattern pattern(text, 0);
+  if (pattern.Text().size() != text.size()) return -1;  // not all of it can be looked for
+  return FindRaw(from, INT64_MAX, pattern);
 }
 
 void TextFile::ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out) {
   out.clear();
   if (!index_.Has(k)) return;
   const std::int64_t start = index_.Start(k);
-  const std::int64_t length = index_.End(k) - start;
+  if (start >= 0) ShownLineAt(start, stripFlag, maxChars, out);
+}
+
+void TextFile::ShownLineAt(std::int64_t start, int stripFlag, std::size_t maxChars,
+                           std::string& out) {
   // A character takes at most four bytes: this many bytes give maxChars characters.
   const auto wanted = static_cast<std::int64_t>(maxChars) * 4 + 4;
-  const bool cut = length > wanted;
-  std::string_view raw = Bytes(start, cut ? wanted : length);
-  if (!cut) {
-    if (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    // The end-of-file mark that old editors put after the last line.
-    const bool lastInFile = index_.Complete() && index_.End(k) == index_.Scanned();
-    if (lastInFile && !raw.empty() && raw.back() == '\x1a') raw.remove_suffix(1);
+  std::string_view raw = Bytes(start, wanted);
+  const auto lf = raw.find('\n'), cr = raw.find('\r');
+  const auto lineEnd = std::min(lf, cr);
+  bool cut = false;
+  if (lineEnd != std::string_view::npos) {
+    raw = raw.substr(0, lineEnd);
+  } else if (static_cast<std::int64_t>(raw.size()) < wanted) {
+    // The last line of the file, which may end in the end-of-file mark old editors put there.
+    if (!raw.empty() && raw.back() == '\x1a') raw.remove_suffix(1);
+  } else {
+    cut = true;
   }
   Prepared p = PrepareLine(raw, CurrentEncoding(), stripFlag, maxChars, cut, out);
   if (p.invalid) {

@@ -1,7 +1,7 @@
-// One text file opened for viewing: its line index and the shown characters of any line. Only
-// the part of a line that can be shown is read, so lines of any length take bounded memory;
-// lines are read through a cache of one large block, so reading lines in order costs few system
-// reads.
+// One text file opened for viewing: its line index, the shown characters of any line and the
+// search of its bytes. Only the part of a line that can be shown is read, so lines of any
+// length take bounded memory; lines are read through a cache of one large block, so reading
+// lines in order costs few system reads.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "viewfima/line_index.h"
 #include "viewfima/line_text.h"
+#include "viewfima/raw_pattern.h"
 
 namespace viewfima {
 
@@ -20,6 +21,8 @@ class TextFile {
 
   // Reads the file behind the descriptor (owned by the caller, which keeps it open).
   explicit TextFile(int fd);
+  // The open file, for readers of their own (the reported results).
+  int Descriptor() const { return fd_; }
 
   LineIndex& Index() { return index_; }
   const LineIndex& Index() const { return index_; }
@@ -33,19 +36,33 @@ class TextFile {
   }
 
   // Replaces out by the shown characters of line k (at most maxChars of them; empty when the
-  // line does not exist or cannot be read). Bytes that are no longer in the file (it shrank)
-  // are not shown.
+  // line does not exist or cannot be read). Only the bytes that can be shown are read, so a
+  // line of any length costs one read. Bytes that are no longer in the file (it shrank) are
+  // not shown.
   void ShownLine(std::int64_t k, int stripFlag, std::size_t maxChars, std::string& out);
-  // The offset of the first occurrence at or after from of the text (bytes 33-126 in capitals;
-  // the file's letters match either way), or -1 when the file holds none.
+  // The same for the line that starts at the byte offset start.
+  void ShownLineAt(std::int64_t start, int stripFlag, std::size_t maxChars, std::string& out);
+
+  // The offset at which the first match of the pattern starts whose anchor byte lies in
+  // [from, to), or -1 when there is none there (or the pacer stopped the search).
+  std::int64_t FindRaw(std::int64_t from, std::int64_t to, const RawPattern& pattern);
+  // The offset of the first occurrence at or after from of the text (bytes 33-126 other than
+  // "?", letters in capitals; the file's letters match either way), or -1 when the file holds
+  // none (or the text has other bytes).
   std::int64_t FindCaseless(std::int64_t from, std::string_view text);
+  // Up to count bytes from the offset on (fewer at the end of the file), valid until the next
+  // read of this file.
+  std::string_view Sample(std::int64_t from, std::int64_t count) { return Bytes(from, count); }
+
+  // Asked between the blocks of long work (a scan, a search).
+  void SetPacer(Pacer* pacer) {
+    pacer_ = pacer;
+    index_.SetPacer(pacer);
+  }
 
   // Forgets the bytes read so far, so that what is read next is what the file holds now (it
   // may have changed while it was viewed).
-  void Forget() {
-    cacheLength_ = findLength_ = 0;
-    memoStart_ = -1;
-  }
+  void Forget() { cacheLength_ = 0; }
 
  private:
   // The bytes from..from+count of the file as far as they can be read now.
@@ -53,18 +70,12 @@ class TextFile {
 
   int fd_;
   LineIndex index_;
+  Pacer* pacer_ = nullptr;
   bool invalidSeen_ = false;
   std::unique_ptr<char[]> cache_;
   std::int64_t cacheStart_ = 0;
   std::int64_t cacheLength_ = 0;
-  std::unique_ptr<char[]> findBlock_;  // for FindCaseless: the bytes from findStart_ on
-  std::int64_t findStart_ = 0;
-  std::int64_t findLength_ = 0;
-  const char* FindIn(const char* p, const char* end, std::string_view text);
-  char memoKey_ = 0;  // FindIn's next places of memoKey_ in capitals and in small letters
-  std::int64_t memoStart_ = -1;
-  const char* memoHi_ = nullptr;
-  const char* memoLo_ = nullptr;
+  std::unique_ptr<char[]> findBlock_;  // for FindRaw
 };
 
 }  // namespace viewfima

@@ -50,6 +50,10 @@ View::View(console::Console& con, const ViewSettings& settings, int fd, int& att
 void View::DrawFrame(const std::string& shownName) {
   const int t = s_.top, l = s_.left, w = s_.width, r = s_.rows;
   screen_.WriteTextAt(TitleLine(shownName, w), t, l, attribute_);
+  if (s_.onResult != nullptr) {  // the key that lists the reported results, on the top border
+    const std::string hint = " F7=Results ";
+    screen_.WriteTextAt(hint, t, l + w - static_cast<int>(hint.size()), attribute_);
+  }
   const std::string side = console::Cp437("║"), cross = console::Cp437("╫");
   for (int i = 1; i <= r; ++i) {
     screen_.WriteTextAt(side, t + i, l, attribute_);
@@ -67,18 +71,30 @@ void View::ReadLine(std::int64_t k, std::string& out) {
   longest_ = std::max(longest_, std::min(static_cast<int>(out.size()), kScrollLimit));
 }
 
-// The window from line first on, as far as the file goes; rows past the end are blank.
+// The window from line first on, as far as the file goes; rows past the end are blank. Lines
+// the scan has not reached after a short way (the window shows a very long line) are left
+// blank and the window unfinished, unless wait asks to scan as far as needed.
 // Should the scan find on the way that the file is not UTF-8, the lines are read once more.
-void View::FillFrom(std::int64_t first) {
+void View::FillFrom(std::int64_t first, bool wait) {
+  LineIndex& index = file_.Index();
   do {
     shownEncoding_ = file_.CurrentEncoding();
     topLine_ = nextLine_ = std::max<std::int64_t>(first, 1);
+    unfinished_ = false;
+    std::int64_t budget = kFillScanBytes;
     for (std::string& line : window_) {
-      if (file_.Has(nextLine_)) {
+      line.clear();
+      if (unfinished_) continue;
+      const std::int64_t before = index.Scanned();
+      const LineIndex::Known known =
+          wait ? (index.Has(nextLine_) ? LineIndex::Known::kYes : LineIndex::Known::kNotYet)
+               : index.Probe(nextLine_, budget);
+      budget -= index.Scanned() - before;
+      if (known == LineIndex::Known::kYes) {
         ReadLine(nextLine_, line);
         ++nextLine_;
       } else {
-        line.clear();
+        unfinished_ = known == LineIndex::Known::kNotYet && !index.Complete();
       }
     }
   } while (file_.CurrentEncoding() != shownEncoding_);
@@ -89,11 +105,17 @@ void View::FillFrom(std::int64_t first) {
 void View::FillPage(std::int64_t first) {
   FillFrom(first);
   const auto rows = static_cast<std::int64_t>(window_.size());
-  if (nextLine_ - topLine_ < rows && topLine_ > 1) FillFrom(nextLine_ - rows);
+  if (!unfinished_ && nextLine_ - topLine_ < rows && topLine_ > 1) FillFrom(nextLine_ - rows);
+}
+
+// Fills the rows still waiting for their lines, scanning as far as needed.
+void View::Finish() {
+  if (unfinished_) FillFrom(topLine_, true);
 }
 
 void View::Down() {
-  if (window_.empty() || !file_.Has(nextLine_)) return;
+  Finish();
+  if (window_.empty() || unfinished_ || !file_.Has(nextLine_)) return;
   console::RotateTextsUp(window_, static_cast<int>(window_.size()) - 1);
   ReadLine(nextLine_, window_.back());
   ++nextLine_;
@@ -102,6 +124,10 @@ void View::Down() {
 
 void View::Up() {
   if (window_.empty() || topLine_ <= 1) return;
+  if (unfinished_) {
+    FillFrom(topLine_ - 1);
+    return;
+  }
   std::string line;
   ReadLine(topLine_ - 1, line);
   console::PushTextFront(window_, line, static_cast<int>(window_.size()) - 1);
@@ -110,7 +136,8 @@ void View::Up() {
 }
 
 void View::PageDown() {
-  if (file_.Has(nextLine_)) FillPage(nextLine_);
+  Finish();
+  if (!unfinished_ && file_.Has(nextLine_)) FillPage(nextLine_);
 }
 
 void View::PageUp() {
@@ -118,8 +145,8 @@ void View::PageUp() {
 }
 
 void View::End() {
-  file_.Index().ScanAll();
-  NoteLongest(longestChecked_);
+  if (!file_.Index().ScanAll()) return;  // stopped by Escape: the window stays
+  NoteLongest();
   FillFrom(file_.Index().KnownLines() - static_cast<std::int64_t>(window_.size()));
 }
 
@@ -157,33 +184,65 @@ void View::Act(int code) {
     case console::scan::kF6:
       Search();
       break;
+    case console::scan::kF7:
+      if (s_.onResult != nullptr) ListResults();
+      break;
     default:
       break;
   }
 }
 
-// Lines the scan learnt are looked at for the longest line by their length in bytes; a line
-// that may be longer than any seen is read to learn its shown length. (A line whose tabs make
-// it longer than its bytes counts when it is shown.)
-void View::NoteLongest(std::int64_t fromLine) {
-  const LineIndex& index = file_.Index();
-  const std::int64_t known = index.KnownLines();
-  std::int64_t k = fromLine;
-  for (; k < known && (k < known - 1 || index.Complete()); ++k) {
-    // Bytes without a one-byte line end; the last line of the file may have none.
-    const std::int64_t end = index.End(k);
-    const std::int64_t bytes = end - index.Start(k) - (end == index.Scanned() ? 0 : 1);
-    if (bytes > longest_ && longest_ < kScrollLimit) ReadLine(k, scratch_);
+// The longest line the scan found by its bytes is read to learn its shown length, when it may
+// be longer than any seen. (A line whose tabs make it longer than its bytes counts when it is
+// shown.)
+void View::NoteLongest() {
+  const LineIndex::Longest& longest = file_.Index().LongestLine();
+  if (longest.bytes == 0 || longest.start == longestSeen_) return;
+  longestSeen_ = longest.start;
+  if (longest.bytes - 1 > longest_ && longest_ < kScrollLimit) {
+    file_.ShownLineAt(longest.start, s_.stripFlag,
+                      static_cast<std::size_t>(kScrollLimit + s_.width), scratch_);
+    longest_ = std::max(longest_, std::min(static_cast<int>(scratch_.size()), kScrollLimit));
   }
-  longestChecked_ = k;
 }
 
 void View::ScanSlice() {
   LineIndex& index = file_.Index();
   const bool done = index.ScanSome(kScanSliceBytes);
-  NoteLongest(longestChecked_);
+  NoteLongest();
   RefreshEncoding();
+  if (unfinished_ && index.Probe(nextLine_, 0) != LineIndex::Known::kNotYet) {
+    FillFrom(topLine_);
+    DrawWindow();
+  }
   if (done) DrawMarkers();
+}
+
+// Between the blocks of long work, every kPollMicros: presents what changed, takes the input
+// that came, and stops the work on Escape or a new mouse button, which are spent on that (the
+// keys typed before the Escape go with it; those after it wait).
+bool View::KeepGoing() {
+  if (stopped_) return false;
+  const std::int64_t now = con_.clock().Micros();
+  if (now - lastPoll_ < kPollMicros) return true;
+  lastPoll_ = now;
+  con_.WaitForInput(0);
+  std::vector<std::string> waiting;
+  while (con_.KeysPending() > 0) {
+    std::string key = con_.InKey();
+    if (console::KeyCode(key) == console::key::kEscape) {
+      stopped_ = true;
+      waiting.clear();
+    } else {
+      waiting.push_back(std::move(key));
+    }
+  }
+  for (auto it = waiting.rbegin(); it != waiting.rend(); ++it) con_.PushKeyFront(*it);
+  int col = 0, row = 0, buttons = 0;
+  con_.MouseReadCell(col, row, buttons);
+  if ((buttons & ~heldButtons_) != 0) stopped_ = true;
+  heldButtons_ = buttons;
+  return !stopped_;
 }
 
 // Once the file turned out not to be UTF-8, the lines shown are read again byte by byte.
@@ -250,14 +309,17 @@ void View::DrawMarkers() {
 }
 
 void View::Run() {
+  file_.SetPacer(this);
   FillFrom(1);
-  NoteLongest(longestChecked_);
+  NoteLongest();
   DrawMarkers();
   while (true) {
     DrawWindow();
     const int code = NextKey();
     if (code == console::key::kEscape) break;
     file_.Forget();
+    stopped_ = false;
+    lastPoll_ = con_.clock().Micros();
     Act(code);
     RefreshEncoding();
     DrawMarkers();

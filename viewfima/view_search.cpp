@@ -1,6 +1,7 @@
 // The viewer's search (F6): the search box, the search through the file's lines, and the
 // match shown in the window or the "Match not found!" box.
 #include <algorithm>
+#include <cstdint>
 
 #include "console/attributes.h"
 #include "console/input_controls.h"
@@ -12,23 +13,6 @@ namespace {
 constexpr int kFieldLength = 37;
 constexpr int kBoxAttr = console::attr::kBlackOnGrey;
 constexpr int kShadow = console::attr::kShadow;
-
-// The longest run of the text's characters that stand in the file as they are in every line
-// that holds the text: bytes 33-126 other than "?" (a blank may come from a tab, a "?" or a
-// character above 127 from a character of several bytes). Empty when the strip flag is set.
-std::string FilterOf(const std::string& text, int stripFlag) {
-  std::string best, run;
-  if (stripFlag != 0) return best;
-  for (char c : text + ' ') {
-    if (c > ' ' && c < 127 && c != '?') {
-      run += c;
-    } else {
-      if (run.size() > best.size()) best = run;
-      run.clear();
-    }
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -67,12 +51,17 @@ void View::Search() {
   if (typed != searchText_ || nextLine_ != searchView_) {
     searchText_ = typed;
     UpperAscii(searchText_);
-    searchFilter_ = FilterOf(searchText_, s_.stripFlag);
+    searchPattern_ = RawPattern(searchText_, s_.stripFlag);
     searchLine_ = topLine_;
     searchPosition_ = 0;
+    // The anchor is the pattern's byte least common where the search starts.
+    const std::int64_t from = file_.Has(searchLine_) ? file_.Index().Start(searchLine_) : 0;
+    searchPattern_.ChooseAnchor(file_.Sample(std::max<std::int64_t>(from, 0), 1 << 16));
   }
   searchStart_ = searchLine_;
-  if (FindNext()) {
+  const bool found = FindNext();
+  if (stopped_) return;  // Escape stopped the search
+  if (found) {
     ShowMatch();
   } else {
     ShowNoMatch();
@@ -80,48 +69,55 @@ void View::Search() {
 }
 
 // Looks for the search text from the search line and position on, through the end of the file
-// and on from line 1, until a match or until every line was looked at (then false).
+// and on from line 1 to the line the search started in, until a match (then true).
 bool View::FindNext() {
-  const auto maxChars = static_cast<std::size_t>(kScrollLimit + s_.width);
-  int wraps = 0;
-  // Past the last line: on from line 1; a second wrap in one search means every line was
-  // looked at.
-  const auto wrap = [&] {
-    searchLine_ = 1;
-    return ++wraps < 2;
-  };
-  while (true) {
-    if (searchPosition_ == 0) {
-      SkipToCandidate();
-      if (!file_.Has(searchLine_)) {
-        if (!wrap()) return false;
-        continue;
-      }
-      if (wraps > 0 && searchStart_ < searchLine_) return false;
-      file_.ShownLine(searchLine_, s_.stripFlag, maxChars, searchLineText_);
-      UpperAscii(searchLineText_);
-    }
+  if (searchPosition_ > 0) {
+    // The rest of the line of the last match.
     const std::size_t at = searchLineText_.find(searchText_, searchPosition_);
-    searchPosition_ = at == std::string::npos ? 0 : at + 1;
-    if (searchPosition_ != 0) return true;
+    if (at != std::string::npos) {
+      searchPosition_ = at + 1;
+      return true;
+    }
     ++searchLine_;
-    if (!file_.Has(searchLine_) && !wrap()) return false;
-    if (wraps > 0 && searchStart_ < searchLine_) return false;
+    searchPosition_ = 0;
   }
+  const auto maxChars = static_cast<std::size_t>(kScrollLimit + s_.width);
+  for (int pass = 0; pass < 2 && !stopped_; ++pass) {
+    const std::int64_t lastLine = pass == 0 ? INT64_MAX : searchStart_;
+    for (std::int64_t line = pass == 0 ? searchLine_ : 1;; ++line) {
+      line = NextCandidate(line, lastLine);
+      if (line == 0) break;
+      file_.ShownLine(line, s_.stripFlag, maxChars, searchLineText_);
+      UpperAscii(searchLineText_);
+      const std::size_t at = searchLineText_.find(searchText_);
+      if (at != std::string::npos) {
+        searchLine_ = line;
+        searchPosition_ = at + 1;
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
-// Moves the search line on to the first line from it that can hold a match: the lines passed
-// over do not hold the search filter.
-void View::SkipToCandidate() {
-  if (searchFilter_.empty() || !file_.Has(searchLine_)) return;
+// The first line from line on, up to lastLine, that can hold the search text: the line of the
+// next place where the file's bytes hold the search pattern (or, without a pattern, line
+// itself). 0 when there is none (or Escape stopped the search).
+std::int64_t View::NextCandidate(std::int64_t line, std::int64_t lastLine) {
+  if (line > lastLine || !file_.Has(line) || !KeepGoing()) return 0;
+  if (searchPattern_.Empty()) return line;
   LineIndex& index = file_.Index();
-  const std::int64_t at = file_.FindCaseless(index.Start(searchLine_), searchFilter_);
-  if (at < 0) {
-    index.ScanAll();
-    searchLine_ = index.KnownLines();
-  } else if (at >= index.End(searchLine_)) {
-    searchLine_ = index.LineOf(at);
+  const std::int64_t from = index.Start(line);
+  if (from < 0) return 0;
+  std::int64_t to = INT64_MAX;
+  if (lastLine != INT64_MAX && index.Has(lastLine + 1)) {
+    const std::int64_t end = index.Start(lastLine + 1);
+    if (end >= 0) to = end;
   }
+  const std::int64_t at = file_.FindRaw(from, to, searchPattern_);
+  if (at < 0 || stopped_) return 0;
+  const std::int64_t found = index.LineOf(at).line;
+  return found <= lastLine && !stopped_ && file_.Has(found) ? found : 0;
 }
 
 void View::ShowNoMatch() {

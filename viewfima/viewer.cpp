@@ -21,7 +21,8 @@ void TextViewer::ViewText(console::Console& con, std::string& fileName, int& wid
   console::Screen& screen = con.screen();
   con.MouseHide();
   const console::Cursor cursor = screen.CursorState();
-  ViewSettings settings{cursor.row, cursor.col, width, rows, stripFlag};
+  ViewSettings settings{cursor.row, cursor.col, width, rows, stripFlag,
+                        resultHandler_ ? &resultHandler_ : nullptr};
   screen.ShowCursor(false);
 
   const int bottom = settings.top + rows + 1, right = settings.left + width + 1;

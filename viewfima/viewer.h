@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "viewfima/view.h"
+
 #include "console/console.h"
 
 namespace viewfima {
@@ -27,8 +29,13 @@ class TextViewer {
   // The text of the last search, in capitals (it starts the next search box).
   const std::string& SearchText() const { return searchText_; }
 
+  // From now on F7 in a view lists the results the text reports (t(28) = 2.10, p = .045 ...)
+  // and hands the one chosen to handler; an empty handler turns F7 off again.
+  void SetResultHandler(ResultHandler handler) { resultHandler_ = std::move(handler); }
+
  private:
   std::string searchText_;
+  ResultHandler resultHandler_;
 };
 
 }  // namespace viewfima

@@ -2,8 +2,8 @@
 // study's degrees of freedom and unweighted, with the number of studies per column.
 #pragma once
 
-#include "spreadma/stats/progress.h"
 #include "spreadma/data/table_data.h"
+#include "spreadma/stats/progress.h"
 
 namespace stats {
 

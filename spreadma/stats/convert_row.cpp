@@ -202,8 +202,10 @@ void RowConversion::ConvertWithN(double n2) {
   const double rest = 1 - r * r;  // 0 for a perfect correlation: no t, d or F
   const double t = rest > 0 ? Sign(r) * std::sqrt(n2 * r * r / rest) : std::nan("");
   const float p = Tail(t, df);
-  const double z = TOfComputed(p, kNormalDf);
-  Store(kP, p == BlankValue ? std::nan("") : StoredP(p, t));
+  const float stored_p = p == BlankValue ? BlankValue : StoredP(p, t);
+  // z is the deviate of the p stored, so that a p below the single range still has one.
+  const double z = TOfComputed(stored_p, kNormalDf);
+  Store(kP, p == BlankValue ? std::nan("") : stored_p);
   Store(kD, 2 * r / std::sqrt(rest));
   Store(kT, t);
   Store(kR, r);

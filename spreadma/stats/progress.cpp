@@ -67,7 +67,7 @@ std::string RecordingReporter::InfoLine(const std::vector<std::string>& lines) {
   return line;
 }
 
-std::string_view IntegerText(int value, char (&buf)[16]) {
+std::string_view WideIntegerText(int value, char (&buf)[16]) {
   char digits[16];
   int count = 0;
   unsigned magnitude = value < 0 ? 0u : static_cast<unsigned>(value);

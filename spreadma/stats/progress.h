@@ -80,7 +80,18 @@ inline constexpr int kFinalRow = 25;  // "Please Wait for Final Calculation" at 
 inline constexpr int kFinalColumn = 30;
 
 // The number text of a non-negative integer (a blank, then the digits) written into buf;
-// the view points into buf.
-std::string_view IntegerText(int value, char (&buf)[16]);
+// the view points into buf. IntegerText does 0 to 99 (the step numbers) inline.
+std::string_view WideIntegerText(int value, char (&buf)[16]);
+inline std::string_view IntegerText(int value, char (&buf)[16]) {
+  if (value < 0 || value >= 100) return WideIntegerText(value, buf);
+  buf[0] = ' ';  // the search's step numbers, written some 35 times a study
+  if (value < 10) {
+    buf[1] = static_cast<char>('0' + value);
+    return std::string_view(buf, 2);
+  }
+  buf[1] = static_cast<char>('0' + value / 10);
+  buf[2] = static_cast<char>('0' + value % 10);
+  return std::string_view(buf, 3);
+}
 
 }  // namespace stats

@@ -1,6 +1,7 @@
 #include "spreadma/stats/t_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <boost/math/special_functions/erf.hpp>
 #include <cmath>
 #include <limits>
@@ -24,18 +25,28 @@ using QuietPolicy = boost::math::policies::policy<
 // What one step does with its midpoint.
 enum class Outcome : std::uint8_t { kRaise, kLower, kAccept };  // lo = mid, hi = mid, stop
 
-// The state of one search: the target, the evaluator and the midpoints whose outcome has been
-// established by an evaluation. Because the tail falls as t grows, every t at or below
-// raised_ is also raised and every t at or above lowered_ is also lowered.
+// The state of one search: the target, the evaluator, the midpoints whose outcome has been
+// established by an evaluation, and the band edges in t (where the tail crosses the
+// probabilities at which the single ratio changes its outcome) with their uncertainty.
+// Because the tail falls as t grows, every t at or below raised_ is also raised and every t at
+// or above lowered_ is also lowered.
 class Search {
  public:
   Search(float pa, double n, TailForm form) : pa_(pa), n_(n), form_(form) {}
 
-  // The outcome at mid, evaluating the tail only when no earlier evaluation decides it.
+  // The outcome at mid: from the band edges where mid lies clearly beside them, else from an
+  // earlier evaluation that decides it, else from an evaluation at mid.
   Outcome Decide(float mid) {
     if (!(pa_ > 0.0f)) return Classify(0.0f);  // the outcome does not depend on the tail
     if (mid <= raised_) return Outcome::kRaise;
     if (mid >= lowered_) return Outcome::kLower;
+    if (edges_known_) {
+      const double m = mid;
+      if (m < raise_edge_ - raise_margin_) return Outcome::kRaise;
+      if (m > lower_edge_ + lower_margin_) return Outcome::kLower;
+      if (m > raise_edge_ + raise_margin_ && m < lower_edge_ - lower_margin_)
+        return Outcome::kAccept;
+    }
     return Evaluate(mid).outcome;
   }
 
@@ -56,6 +67,19 @@ class Search {
 
   void Guide();
   int evaluations() const { return evaluations_; }
+  // Midpoints below raise_limit() raise the search, those above lower_limit() lower it (both
+  // from the band's edges and their margins, as singles; -/+ infinity while the edges are
+  // unknown).
+  float raise_limit() const { return raise_limit_; }
+  float lower_limit() const { return lower_limit_; }
+  // The same limits as the bits of positive singles (0 where no positive single lies below the
+  // raise limit or every one lies above the lower limit).
+  std::uint32_t raise_limit_bits() const {
+    return raise_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(raise_limit_) : 0u;
+  }
+  std::uint32_t lower_limit_bits() const {
+    return lower_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(lower_limit_) : 0u;
+  }
 
  private:
   Outcome Classify(float pm) const {
@@ -65,6 +89,9 @@ class Search {
     if (ratio < kBandHigh && ratio > kBandLow) return Outcome::kAccept;
     return ratio > 1.0f ? Outcome::kRaise : Outcome::kLower;
   }
+  bool TailThresholds(double& raise_above, double& lower_below) const;
+  void PlaceEdges(double t, double q, double slack, double raise_above, double lower_below);
+  double GuideTail(double t, double& slack);
 
   float pa_;
   double n_;
@@ -72,6 +99,11 @@ class Search {
   float raised_ = -std::numeric_limits<float>::infinity();
   float lowered_ = std::numeric_limits<float>::infinity();
   int evaluations_ = 0;
+  bool edges_known_ = false;
+  float raise_limit_ = -std::numeric_limits<float>::infinity();
+  float lower_limit_ = std::numeric_limits<float>::infinity();
+  double raise_edge_ = 0, raise_margin_ = 0;  // t below raise_edge_ - margin: raised
+  double lower_edge_ = 0, lower_margin_ = 0;  // t above lower_edge_ + margin: lowered
 };
 
 // Log of the t density's constant Gamma((n+1)/2) / (Gamma(n/2) sqrt(n pi)).
@@ -82,53 +114,155 @@ double LogDensityConstant(double n) {
   return std::log(series) - 0.5 * std::log(2 * std::numbers::pi);
 }
 
-double Density(double t, double n) {
-  return std::exp(LogDensityConstant(n) - (n + 1) / 2 * std::log1p(t * t / n));
+// Log of the t density at t.
+double LogDensity(double t, double n) {
+  return LogDensityConstant(n) - (n + 1) / 2 * std::log1p(t * t / n);
 }
 
 // A first estimate of the t whose upper tail at n degrees of freedom is pa: exact forms for
-// one and two degrees of freedom, the Cornish-Fisher expansion about the normal above.
+// one and two degrees of freedom; far out in the tail (t^2 well above n) the tail's power law
+// K n^((n-1)/2) t^-n; the Cornish-Fisher expansion about the normal elsewhere.
 double EstimateT(double pa, double n) {
   if (n == 1) return 1 / std::tan(std::numbers::pi * pa);
   if (n == 2) return (1 - 2 * pa) / std::sqrt(2 * pa * (1 - pa));
+  if (n < 100) {  // at more degrees of freedom the expansion serves down to p = 1e-38
+    const double far =
+        std::exp((LogDensityConstant(n) + (n - 1) / 2 * std::log(n) - std::log(pa)) / n);
+    if (far * far > 20 * n) return far;
+  }
   const double z = std::numbers::sqrt2 * boost::math::erfc_inv(2 * pa, QuietPolicy());
   const double z2 = z * z;
   const double g1 = (z2 + 1) * z / 4;
   const double g2 = ((5 * z2 + 16) * z2 + 3) * z / 96;
   const double g3 = (((3 * z2 + 19) * z2 + 17) * z2 - 15) * z / 384;
   const double g4 = ((((79 * z2 + 776) * z2 + 1482) * z2 - 1920) * z2 - 945) * z / 92160;
-  return z + (g1 + (g2 + (g3 + g4 / n) / n) / n) / n;
+  const double r = 1 / n;
+  return z + (g1 + (g2 + (g3 + g4 * r) * r) * r) * r;
+}
+
+// The neighbours of a positive finite single.
+float NextUp(float f) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) + 1);
+}
+float NextDown(float f) {
+  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(f) - 1);
+}
+
+// The smallest single at or above x and the largest at or below it.
+float SingleAtOrAbove(double x) {
+  const float f = static_cast<float>(x);
+  return static_cast<double>(f) >= x ? f
+                                     : std::nextafter(f, std::numeric_limits<float>::infinity());
+}
+float SingleAtOrBelow(double x) {
+  const float f = static_cast<float>(x);
+  return static_cast<double>(f) <= x ? f
+                                     : std::nextafter(f, -std::numeric_limits<float>::infinity());
 }
 
 bool InsideBounds(double t) {
   return t > kLowestT && t < kHighestT;
 }
 
-// Establishes outcomes close to the answer before the bisection starts: a few Newton steps on
-// the log of the tail from an estimate, then one evaluation just outside each side of the
-// acceptance band. Nothing here decides a step by itself; it only spares the bisection the
-// evaluations whose outcome these establish.
-void Search::Guide() {
-  if (!(pa_ > 0.0f && pa_ < 0.5f)) return;
-  double t = EstimateT(pa_, n_);
-  const double target = std::log(static_cast<double>(pa_));
-  for (int i = 0; i < 4; ++i) {
-    if (!std::isfinite(t) || !InsideBounds(t)) return;
-    const float at = static_cast<float>(t);
-    const Evaluation e = Evaluate(at);
-    if (e.outcome == Outcome::kAccept || !(e.q > 0)) break;
-    const double miss = std::log(e.q) - target;
-    const double slope = Density(at, n_) / e.q;  // -d log(tail) / dt
-    if (!(slope > 0)) return;
-    t = std::clamp(at + miss / slope, at * 0.5, at * 2.0);
-    if (std::fabs(miss) < 2e-6) break;
+// The tails at which a step's outcome changes: a tail above raise_above rounds to a single
+// whose ratio raises the search, one below lower_below to a single whose ratio lowers it
+// (between them lie the tails that are accepted, and the two rounding midpoints themselves,
+// which only an evaluation decides). False when pa is too small for the search to be steered.
+bool Search::TailThresholds(double& raise_above, double& lower_below) const {
+  if (!(pa_ >= std::numeric_limits<float>::min())) return false;
+  // The smallest single that raises and the largest that lowers, found from the products.
+  float b = pa_ * kBandHigh;
+  for (int i = 0; i < 8 && Classify(b) == Outcome::kRaise; ++i) b = NextDown(b);
+  for (int i = 0; i < 16 && Classify(b) != Outcome::kRaise; ++i) b = NextUp(b);
+  float a = pa_ * kBandLow;
+  for (int i = 0; i < 8 && Classify(a) == Outcome::kLower; ++i) a = NextUp(a);
+  for (int i = 0; i < 16 && Classify(a) != Outcome::kLower; ++i) a = NextDown(a);
+  if (Classify(b) != Outcome::kRaise || Classify(NextDown(b)) == Outcome::kRaise ||
+      Classify(a) != Outcome::kLower || Classify(NextUp(a)) == Outcome::kLower) {
+    return false;
   }
-  if (!std::isfinite(t) || !InsideBounds(t)) return;
-  const double half_band = 1e-5 * pa_ / Density(t, n_);
-  const float left = static_cast<float>(t - 1.5 * half_band);
-  const float right = static_cast<float>(t + 1.5 * half_band);
-  if (left > raised_ && InsideBounds(left)) Evaluate(left);
-  if (right < lowered_ && InsideBounds(right)) Evaluate(right);
+  raise_above = 0.5 * (static_cast<double>(b) + NextDown(b));
+  lower_below = 0.5 * (static_cast<double>(a) + NextUp(a));
+  return true;
+}
+
+// The relative error of the tail that the edges allow for: far above that of the tail itself.
+constexpr double kTailSlack = 1e-10;
+
+// The tail at t for placing the edges, and the relative error it is allowed (slack): the series
+// where it is quick and within 2e-10 of the tail, else the tail itself.
+double Search::GuideTail(double t, double& slack) {
+  ++evaluations_;
+  slack = kTailSlack;
+  if (form_ == TailForm::kSeries) return SeriesUpperTail(t, n_);
+  const double estimate = SeriesTailEstimate(t, n_);
+  if (estimate >= 1e-3) {
+    slack = kTailSlack + kSeriesTailError / estimate;
+    return estimate;
+  }
+  return UpperTail(t, n_);
+}
+
+// Places both edges from one tail q at t (q within slack of the evaluated tail): a second-order
+// step in log q towards each threshold, the log tail's slope being -density / q and its
+// curvature known in closed form.
+void Search::PlaceEdges(double t, double q, double slack, double raise_above, double lower_below) {
+  const double hazard = std::exp(LogDensity(t, n_) - std::log(q));  // -d log q / dt
+  const double shape = -(n_ + 1) * t / (n_ + t * t);                // d log density / dt
+  const double curvature = -hazard * (hazard + shape);              // d^2 log q / dt^2
+  auto edge = [&](double threshold, double& at, double& margin) {
+    const double miss = std::log(threshold / q);  // wanted change of log q
+    const double first = -miss / hazard;
+    const double step = first - 0.5 * curvature * first * first / -hazard;
+    at = t + step;
+    const double cubic = std::fabs(miss * miss * miss);
+    margin = (slack + 10 * cubic) / hazard + 4e-16 * std::fabs(at);
+  };
+  edge(raise_above, raise_edge_, raise_margin_);
+  edge(lower_below, lower_edge_, lower_margin_);
+  edges_known_ = std::isfinite(raise_edge_) && std::isfinite(lower_edge_) &&
+                 std::isfinite(raise_margin_) && std::isfinite(lower_margin_) &&
+                 raise_edge_ + raise_margin_ < lower_edge_ - lower_margin_;
+  if (edges_known_) {
+    // A single below the smallest single at or above the double limit lies below the limit;
+    // a single above the largest at or below the other limit lies above it.
+    raise_limit_ = SingleAtOrAbove(raise_edge_ - raise_margin_);
+    lower_limit_ = SingleAtOrBelow(lower_edge_ + lower_margin_);
+  }
+}
+
+// Finds the band's edges in t before the bisection starts: from an estimate, Newton steps on
+// the log of the tail until an evaluation lies within 1e-3 of the target in log q, then both
+// edges from that evaluation. Targets beyond the bounds are settled by one evaluation at the
+// bound. Nothing here decides a step without an error bound; steps whose midpoint lies within
+// an edge's margin are evaluated as the plain bisection evaluates them.
+void Search::Guide() {
+  double raise_above = 0, lower_below = 0;
+  if (!(pa_ > 0.0f && pa_ < 0.5f) || !TailThresholds(raise_above, lower_below)) return;
+  double t = EstimateT(pa_, n_);
+  if (!(t > kLowestT)) {
+    Evaluate(kLowestT);
+    return;
+  }
+  if (!(t < kHighestT)) {
+    Evaluate(kHighestT);
+    return;
+  }
+  const double target = std::log(static_cast<double>(pa_));
+  for (int i = 0; i < 6; ++i) {
+    double slack = 0;
+    const double q = GuideTail(t, slack);
+    if (!(q > 0) || !std::isfinite(q)) return;
+    const double miss = std::log(q) - target;
+    if (std::fabs(miss) < 1e-3) {
+      PlaceEdges(t, q, slack, raise_above, lower_below);
+      return;
+    }
+    const double hazard = std::exp(LogDensity(t, n_) - std::log(q));
+    if (!(hazard > 0) || !std::isfinite(hazard)) return;
+    t = std::clamp(t + miss / hazard, t * 0.5, t * 2.0);
+    if (!InsideBounds(t)) return;
+  }
 }
 
 }  // namespace
@@ -139,9 +273,9 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
   float hi = kHighestT;
   float lo = kLowestT;
   float mid = std::numeric_limits<float>::quiet_NaN();
+  float next = (hi + lo) / 2;
   std::int16_t step = 0;
   while (step < kMaxSearchSteps) {
-    const float next = (hi + lo) / 2;
     if (next == mid) break;  // the interval is down to neighbouring singles
     mid = next;
     ++step;
@@ -149,13 +283,29 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
       char buf[16];
       reporter->WriteText(kStepRow, kStepColumn, IntegerText(step, buf), Paint::kKeep);
     }
-    const Outcome outcome = search.Decide(mid);
-    if (outcome == Outcome::kAccept) break;
-    if (outcome == Outcome::kRaise) {
-      lo = mid;
-    } else {
-      hi = mid;
+    // Both possible next midpoints, (hi + mid) / 2 after a raise and (mid + lo) / 2 after a
+    // lowering, are worked out while the step is decided.
+    const float up = (hi + mid) / 2;
+    const float down = (mid + lo) / 2;
+    // Most steps lie clearly beside the band: decided without a branch on the outcome (the
+    // outcomes of a bisection follow no pattern a branch predictor could learn). Midpoints are
+    // positive singles, which order as their bits do.
+    const std::uint32_t m = std::bit_cast<std::uint32_t>(mid);
+    std::uint32_t raise = m < search.raise_limit_bits();
+    const std::uint32_t lower = m > search.lower_limit_bits();
+    if ((raise | lower) == 0) [[unlikely]] {
+      const Outcome outcome = search.Decide(mid);
+      if (outcome == Outcome::kAccept) break;
+      raise = outcome == Outcome::kRaise;
     }
+    const std::uint32_t raised = 0u - raise;  // all ones when the search is raised
+    auto pick = [raised](float if_raised, float if_lowered) {
+      return std::bit_cast<float>((std::bit_cast<std::uint32_t>(if_raised) & raised) |
+                                  (std::bit_cast<std::uint32_t>(if_lowered) & ~raised));
+    };
+    lo = pick(mid, lo);
+    hi = pick(hi, mid);
+    next = pick(up, down);
   }
   return {mid, step, search.evaluations()};
 }

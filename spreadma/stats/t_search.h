@@ -29,9 +29,11 @@ inline constexpr std::int16_t kMaxSearchSteps = 100;
 // single-precision ratio tail(mid) / pa lies strictly between 0.99999 and 1.00001. The search
 // also ends when the midpoint no longer changes or after kMaxSearchSteps steps; the result is
 // the last midpoint. A pa of 0 drives t to the upper bound without dividing by it.
-// With guided set, steps whose outcome is already certain (because a tail evaluated nearer to
-// the answer decides them, the ratio being monotone in t) are not evaluated again; the
-// midpoints, the steps and the result are those of the unguided search.
+// With guided set, the band's edges in t are placed first, from one or a few tail evaluations
+// near the answer (an estimate, then Newton steps), with a margin that covers their error; steps
+// whose midpoint lies clearly beside an edge are decided by where it lies, the tail being
+// monotone, and only a midpoint within a margin is evaluated. The midpoints, the steps and the
+// result are those of the unguided search.
 // Each step's number is written to the step counter through reporter when it is not null.
 TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* reporter);
 

@@ -2,6 +2,7 @@
 
 #include <boost/math/special_functions/beta.hpp>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -9,9 +10,8 @@ namespace stats {
 
 namespace {
 
-// The series' factor for odd n, 1 - 0.36338023, compared with the exact 2/pi.
-constexpr double kOddFactor = 1.0 - 0.36338023;
-constexpr double kOddScale = kOddFactor * std::numbers::pi / 2.0;  // slightly below 1
+// The series' factor for odd n: 2/pi.
+constexpr double kOddFactor = 2.0 * std::numbers::inv_pi;
 
 using BetaPolicy = boost::math::policies::policy<
     boost::math::policies::promote_double<false>,
@@ -46,30 +46,49 @@ const Coefficients& SeriesCoefficients() {
   return table;
 }
 
-// Sum of u[k] x^k for k = 0 .. last, with four independent partial sums.
-double Polynomial(const double* u, long last, double x) {
-  double acc0 = 0, acc1 = 0, acc2 = 0, acc3 = 0;
-  const double x2 = x * x;
-  const double x4 = x2 * x2;
-  double p0 = 1.0, p1 = x, p2 = x2, p3 = x2 * x;
-  long k = 0;
-  for (; k + 3 <= last; k += 4) {
-    acc0 += u[k] * p0;
-    acc1 += u[k + 1] * p1;
-    acc2 += u[k + 2] * p2;
-    acc3 += u[k + 3] * p3;
-    p0 *= x4;
-    p1 *= x4;
-    p2 *= x4;
-    p3 *= x4;
-  }
-  double rest = 0.0;
-  for (double p = p0; k <= last; ++k, p *= x) rest += u[k] * p;
-  return ((acc0 + acc1) + (acc2 + acc3)) + rest;
+// Two doubles worked on at once.
+typedef double Pair __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
-// The series with its coefficients taken from the table (n <= kSeriesDfLimit).
-double CoefficientSeries(double T, double n) {
+// Sum of u[k] x^k for k = 0 .. last (0 <= x < 1, u > 0): the first (last + 1) mod 16 terms
+// directly, the others by Horner's rule in x^16 along sixteen independent chains (one per
+// residue of k, two to a pair), joined by powers of x.
+double Polynomial(const double* u, long last, double x) {
+  double power[17];
+  power[0] = 1.0;
+  for (int j = 1; j <= 16; ++j) power[j] = power[j - 1] * x;
+  const long count = last + 1;
+  const long lead = count % 16;
+  double sum = 0.0;
+  for (long k = 0; k < lead; ++k) sum += u[k] * power[k];
+  const Pair y = {power[16], power[16]};
+  const double* v = u + lead;
+  Pair a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {};
+  for (long i = (count - lead) / 16 - 1; i >= 0; --i) {
+    const double* row = v + 16 * i;
+    a0 = a0 * y + LoadPair(row);
+    a1 = a1 * y + LoadPair(row + 2);
+    a2 = a2 * y + LoadPair(row + 4);
+    a3 = a3 * y + LoadPair(row + 6);
+    a4 = a4 * y + LoadPair(row + 8);
+    a5 = a5 * y + LoadPair(row + 10);
+    a6 = a6 * y + LoadPair(row + 12);
+    a7 = a7 * y + LoadPair(row + 14);
+  }
+  const Pair a[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+  double chains = 0.0;
+  for (int j = 7; j >= 0; --j) chains += a[j][0] * power[2 * j] + a[j][1] * power[2 * j + 1];
+  return sum + chains * power[lead];
+}
+
+// The series' sum S (the probability of |t| < T) with its coefficients taken from the table
+// (3 <= n <= kSeriesDfLimit).
+double CoefficientSum(double T, double n) {
   const double theta = std::atan(T / std::sqrt(n));
   const double s = std::sin(theta);
   const double c = std::cos(theta);
@@ -83,23 +102,21 @@ double CoefficientSeries(double T, double n) {
   } else {
     S = s * Polynomial(table.even.data(), (whole - 2) / 2, c * c);
   }
-  const double h = (S + 1.0) * 0.5;
-  return 1.0 - h;
+  return S;
 }
 
-// The exact upper tail through the regularized incomplete beta function, plus the rounding
-// the series' odd-n factor brings: series = (1 - scale) / 2 + scale * exact.
+// The upper tail through the regularized incomplete beta function: half of I_x(n/2, 1/2) with
+// x = n / (n + T^2), computed from whichever side of the function is the smaller.
 double BetaTail(double T, double n) {
-  double exact = 0.0;
-  if (std::isfinite(T)) {
-    const double T2 = T * T;
-    const double y = T2 / (n + T2);
-    const double x = n / (n + T2);
-    exact = y < 0.5 ? 0.5 * boost::math::ibetac(0.5, n / 2.0, y, BetaPolicy())
-                    : 0.5 * boost::math::ibeta(n / 2.0, 0.5, x, BetaPolicy());
+  const double T2 = T * T;
+  if (!std::isfinite(T2)) {
+    // T^2 beyond the double range: the tail is below every double but the smallest.
+    return 0.0;
   }
-  if (std::fmod(n, 2.0) == 1.0) return 0.5 * (1.0 - kOddScale) + kOddScale * exact;
-  return exact;
+  const double y = T2 / (n + T2);
+  const double x = n / (n + T2);
+  return y < 0.5 ? 0.5 * boost::math::ibetac(0.5, n / 2.0, y, BetaPolicy())
+                 : 0.5 * boost::math::ibeta(n / 2.0, 0.5, x, BetaPolicy());
 }
 
 }  // namespace
@@ -148,13 +165,33 @@ double SeriesUpperTail(double T, double n) {
       }
     }
   }
-  S = S * (1 - 0.36338023 * m);
+  if (m == 1.0) S *= kOddFactor;
   const double h = (S + 1) * 0.5;
   return 1 - h;
 }
 
+double SeriesTailEstimate(double T, double n) {
+  if (!(n >= 3 && n <= kSeriesDfLimit) || !std::isfinite(T)) return std::nan("");
+  const double h = (CoefficientSum(T, n) + 1.0) * 0.5;
+  return 1.0 - h;
+}
+
 double UpperTail(double T, double n) {
-  if (n <= kSeriesDfLimit) return CoefficientSeries(T, n);
+  if (T == 0.0) return 0.5;
+  if (std::isinf(T)) return 0.0;
+  if (n == 1.0) return std::atan2(1.0, T) * std::numbers::inv_pi;  // arctan(1 / T) / pi
+  if (n == 2.0) {
+    // 1/2 - T / (2 sqrt(2 + T^2)), without the subtraction.
+    const double root = std::sqrt(2.0 + T * T);
+    return std::isfinite(root) ? 1.0 / (root * (root + T)) : 0.0;
+  }
+  if (n <= kSeriesDfLimit) {
+    const double S = CoefficientSum(T, n);
+    if (S <= 1.0 - 2.0 * kSeriesSmallestTail) {
+      const double h = (S + 1.0) * 0.5;
+      return 1.0 - h;
+    }
+  }
   return BetaTail(T, n);
 }
 

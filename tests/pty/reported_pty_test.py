@@ -13,8 +13,11 @@ from menu_keys import open_menu  # noqa: E402
 from ptyterm import Ostrelan  # noqa: E402
 
 EXE = None
-ESC, DOWN = b"\x1b", b"\x1b[B"
-ALT_S = b"\x1bs"
+ESC, DOWN, F7 = b"\x1b", b"\x1b[B", b"\x1b[18~"
+ALT_F, ALT_S = b"\x1bf", b"\x1bs"
+PAPER = ("Study 1 found the effect, t(28) = 2.10, p = .045. Study 2 found it too,\n"
+         "F(1, 48) = 5.20, p = .027; a third sample (N = 40) gave p = .03 in all.\n"
+         "The fourth effect, r(98) = .31, p = .002, was also clear.\n")
 PASTE_START, PASTE_END = b"\x1b[200~", b"\x1b[201~"
 
 
@@ -68,6 +71,33 @@ class ReportedResultsInTerminal(unittest.TestCase):
         a.type(b"\x1b[B\r")  # Down selects "against it"; Enter accepts
         a.wait_for(lambda: self.cells(6)[-1:] == ["40"], "the second row\n" + self.row(6))
         self.assertEqual(self.cells(6)[0], "-.015", self.row(6))
+
+    def test_the_viewers_list_enters_results_into_rows(self):
+        a = self.app
+        with open(os.path.join(a.dir, "paper.txt"), "w", encoding="utf-8") as f:
+            f.write(PAPER)
+        self.start()
+        self.menu(ALT_F, "Open Text")
+        a.type(b"t")
+        a.wait_for(lambda: "File Name" in a.screen.all_text(), "the Open Text dialog")
+        a.type(b"paper.txt\r")
+        a.wait_for(lambda: "F7=Results" in a.screen.all_text() and "Study 1 found" in
+                   a.screen.all_text(), "the viewer with the F7 hint")
+        for row in (1, 2):
+            a.type(F7)
+            a.wait_for(lambda: "Reported results: 4" in a.screen.all_text(), "the list")
+            self.assertIn("t(28) = 2.10, p = .045", a.screen.all_text())
+            a.type(b"\r")  # the list starts at the result after the one chosen last
+            a.wait_for(lambda: "The effect is in the expected direction" in a.screen.all_text(),
+                       "the direction box")
+            a.type(b"\r")
+            a.wait_for(lambda: ("Row %d:" % row) in self.row(25), "row %d entered" % row)
+            self.assertIn("Study 1 found", a.screen.all_text(), "back in the viewer")
+        a.type(ESC)
+        a.wait_for(lambda: self.cells(6)[-1:] == ["50"], "the table\n" + a.screen.all_text())
+        self.assertEqual(self.cells(5)[2], "2.1")
+        self.assertEqual(self.cells(5)[-1], "30")
+        self.assertEqual(self.cells(6)[4], "5.2")
 
 
 if __name__ == "__main__":

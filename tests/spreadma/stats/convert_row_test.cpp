@@ -307,8 +307,9 @@ TEST(ConvertRow, HugeValuesNeverBecomeInfinitiesOrLookEmpty) {
   }
 }
 
-// A tail below the single range is 0 but is no p of 0 that the user typed: the statistics that
-// would come from it are left empty instead of turning a z of 40 into a z of 0.
+// A tail below the single range is no p of 0 that the user typed. A z entered beyond that range
+// gives no single p to convert from: the row keeps the z instead of turning it into a z of 0.
+// A t whose tail lies below it gets the smallest normal single as its p, and that p's z.
 TEST(ConvertRow, TailsBelowTheSingleRange) {
   Table z;
   z.Enter(kN, 100);
@@ -323,8 +324,9 @@ TEST(ConvertRow, TailsBelowTheSingleRange) {
   t.Enter(kT, 1000.0f);
   EXPECT_EQ(t.Row()[kT], 1000.0f);
   EXPECT_EQ(t.Row()[kP], std::numeric_limits<float>::min());  // the tiny p, not a p of 0
-  EXPECT_EQ(t.Row()[kZ], BlankValue);
-  EXPECT_EQ(t.Row()[kX2], BlankValue);
+  // z is the deviate of the stored p: it stops growing at the smallest normal single.
+  EXPECT_NEAR(t.Row()[kZ], 13.51596f, 1e-5f);
+  EXPECT_FLOAT_EQ(t.Row()[kX2], t.Row()[kZ] * t.Row()[kZ]);
   EXPECT_NEAR(t.Row()[kR], 1000 / std::sqrt(1000.0 * 1000 + 999998), 1e-6);
   for (const Table* table : {&z, &t}) EXPECT_EQ(table->reporter.Count("info:"), 0);
 }

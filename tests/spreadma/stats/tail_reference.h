@@ -29,17 +29,14 @@ inline long double ExtendedSeriesTail(long double T, long double n) {
     term = term * c * c * a / b;
     S += term;
   }
-  if (odd) S *= 1 - 0.36338023L;
+  if (odd) S *= 2 / std::numbers::pi_v<long double>;
   return 1 - (S + 1) / 2;
 }
 
-// The exact upper tail from Boost, with the rounding that the series' odd-df factor adds.
+// The exact upper tail from Boost.
 inline double ReferenceTail(double T, double n) {
   const boost::math::students_t_distribution<double> dist(n);
-  const double exact = boost::math::cdf(boost::math::complement(dist, T));
-  if (std::fmod(n, 2.0) != 1.0) return exact;
-  const double scale = (1 - 0.36338023) * std::numbers::pi / 2;
-  return 0.5 * (1 - scale) + scale * exact;
+  return boost::math::cdf(boost::math::complement(dist, T));
 }
 
 inline double ReferenceQuantile(double pa, double n) {
