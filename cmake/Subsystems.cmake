@@ -41,5 +41,17 @@ function(ostrelan_test_dir dir)
   target_link_libraries(${name}_tests PRIVATE ${libs} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     OSTRELAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}" OSTRELAN_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # One test per GoogleTest suite, NAME.Suite (spreadma_data.TableCsv), listed after each build:
+  # a suite's cases run in one process, so the quick set does not pay a start for every case.
+  # (`ctest -R TableCsv` runs a suite; the program's --gtest_filter picks single cases.)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name}_tests POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}_tests> -D PREFIX=${name}
+            -D OUT=${suites} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=300
+            -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${suites} VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include} "if(EXISTS [=[${suites}]=])\n  include([=[${suites}]=])\nelse()\n"
+                        "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()

@@ -60,6 +60,9 @@ bool Shell::LoadFile(const std::string& name, bool marksSaved) {
   loadMarksSaved_ = marksSaved;
   con_.MouseHide();
   CallTable();
+  // The table's call can end (by an Alt key) before its loop clears the command: cleared here,
+  // so that the next call does not load again and swallow the key.
+  shared_.TableCommand = 0;
   loadMarksSaved_ = false;
   return loaded_;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numeric>
 
 #include "console/cp437.h"
@@ -82,6 +83,26 @@ std::string LabelText(const std::string& utf8, Glyphs glyphs) {
   return pc;
 }
 
+// The axis line with a tick at each tick value (a cross at 0 when mark_zero) and the line of
+// tick labels under it, width characters each; position gives a value's cell.
+std::pair<std::string, std::string> AxisAndTicks(const std::vector<double>& ticks,
+                                                 const std::function<int(double)>& position,
+                                                 int width, const GlyphSet& g, bool mark_zero) {
+  std::string axis_line(static_cast<std::size_t>(width), g.line);
+  std::string tick_line(static_cast<std::size_t>(width), ' ');
+  const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1;
+  for (const double t : ticks) {
+    const int p = position(t);
+    if (p < 0 || p >= width) continue;
+    axis_line[static_cast<std::size_t>(p)] = mark_zero && t == 0 ? g.zero_tick : g.tick;
+    const std::string label = TickText(t, step);
+    const int start = std::clamp(p - static_cast<int>(label.size()) / 2, 0,
+                                 width - static_cast<int>(label.size()));
+    tick_line.replace(static_cast<std::size_t>(start), label.size(), label);
+  }
+  return {axis_line, tick_line};
+}
+
 }  // namespace
 
 std::string StudyName(const std::vector<std::string>& labels, int row) {
@@ -147,10 +168,27 @@ std::string ForestText::DiamondCells(const stats::PooledCorrelation& pooled) con
 }
 
 void ForestText::Build() {
-  const GlyphSet& g = GlyphsOf(options_.glyphs);
   const int width = options_.width;
   name_width_ = width < 78 ? 12 : std::min(40, 16 + (width - 80) / 4);
   plot_width_ = width - name_width_ - 35;
+  SortStudies();
+  ChooseAxis();
+  const std::string study_sort = options_.sort == SortOrder::kRow      ? "Study"
+                                 : options_.sort == SortOrder::kEffect ? "Study (by r)"
+                                                                       : "Study (by N)";
+  header_ = {Columns(study_sort, "N", "r [95% CI]", "Weight") + Centred("r", plot_width_)};
+  footer_.clear();
+  if (effects_.pooled) AppendPooledLines();
+  const GlyphSet& g = GlyphsOf(options_.glyphs);
+  const auto [axis_line, tick_line] = AxisAndTicks(
+      axis_.ticks, [&](double t) { return Position(axis_, t, plot_width_); }, plot_width_, g, true);
+  const std::string blank = Columns("", "", "", "");
+  footer_.push_back(blank + axis_line);
+  footer_.push_back(blank + tick_line);
+  AppendSummaryLines();
+}
+
+void ForestText::SortStudies() {
   const std::vector<stats::StudyEffect>& s = effects_.studies;
   order_.resize(s.size());
   std::iota(order_.begin(), order_.end(), std::size_t{0});
@@ -161,10 +199,13 @@ void ForestText::Build() {
     std::stable_sort(order_.begin(), order_.end(),
                      [&](std::size_t a, std::size_t b) { return s[a].n > s[b].n; });
   }
-  // The axis covers every study's point and the pooled intervals; a study's interval beyond
-  // it ends in an arrow.
+}
+
+// The axis covers every study's point and the pooled intervals; a study's interval beyond it
+// ends in an arrow.
+void ForestText::ChooseAxis() {
   double lo = 0, hi = 0;
-  for (const stats::StudyEffect& e : s) {
+  for (const stats::StudyEffect& e : effects_.studies) {
     lo = std::min(lo, e.r);
     hi = std::max(hi, e.r);
     max_weight_ = std::max(max_weight_, e.weight_percent);
@@ -174,72 +215,53 @@ void ForestText::Build() {
     hi = std::max({hi, effects_.fixed.upper, effects_.random.upper, effects_.prediction_upper});
   }
   axis_ = NiceAxis(lo, hi, 5, -1, 1);
+}
 
-  const std::string study_sort = options_.sort == SortOrder::kRow      ? "Study"
-                                 : options_.sort == SortOrder::kEffect ? "Study (by r)"
-                                                                       : "Study (by N)";
-  header_ = {Columns(study_sort, "N", "r [95% CI]", "Weight") + Centred("r", plot_width_)};
-
-  footer_.clear();
+// The fixed- and random-effects diamonds and the dotted prediction interval.
+void ForestText::AppendPooledLines() {
+  const GlyphSet& g = GlyphsOf(options_.glyphs);
   double total_n = 0;
-  for (const stats::StudyEffect& e : s) total_n += e.n;
-  if (effects_.pooled) {
-    const stats::PooledCorrelation& fe = effects_.fixed;
-    const stats::PooledCorrelation& re = effects_.random;
-    footer_.push_back(
-        Columns("Fixed effect", NText(total_n), IntervalText(fe.r, fe.lower, fe.upper), "") +
-        DiamondCells(fe));
-    footer_.push_back(
-        Columns("Random effects", "", IntervalText(re.r, re.lower, re.upper), "100.0%") +
-        DiamondCells(re));
-    std::string pi = "     [" + Fit(RText(effects_.prediction_lower), 4, true, g.cut) + ", " +
-                     Fit(RText(effects_.prediction_upper), 4, true, g.cut) + "]";
-    footer_.push_back(Columns("Prediction int.", "", pi, "") +
-                      IntervalCells(re.r, effects_.prediction_lower, effects_.prediction_upper, 0));
-    // The prediction interval is dotted, without a box.
-    std::string& line = footer_.back();
-    const std::size_t start = line.size() - static_cast<std::size_t>(plot_width_);
-    for (std::size_t i = start; i < line.size(); ++i) {
-      if (line[i] == g.line || line[i] == g.box) line[i] = g.dot;
-    }
+  for (const stats::StudyEffect& e : effects_.studies) total_n += e.n;
+  const stats::PooledCorrelation& fe = effects_.fixed;
+  const stats::PooledCorrelation& re = effects_.random;
+  footer_.push_back(
+      Columns("Fixed effect", NText(total_n), IntervalText(fe.r, fe.lower, fe.upper), "") +
+      DiamondCells(fe));
+  footer_.push_back(
+      Columns("Random effects", "", IntervalText(re.r, re.lower, re.upper), "100.0%") +
+      DiamondCells(re));
+  const std::string pi = "     [" + Fit(RText(effects_.prediction_lower), 4, true, g.cut) + ", " +
+                         Fit(RText(effects_.prediction_upper), 4, true, g.cut) + "]";
+  std::string cells = IntervalCells(re.r, effects_.prediction_lower, effects_.prediction_upper, 0);
+  for (char& c : cells) {
+    if (c == g.line || c == g.box) c = g.dot;
   }
-  std::string axis_line(static_cast<std::size_t>(plot_width_), g.line);
-  std::string tick_line(static_cast<std::size_t>(plot_width_), ' ');
-  const double step = axis_.ticks.size() > 1 ? axis_.ticks[1] - axis_.ticks[0] : 1;
-  for (const double t : axis_.ticks) {
-    const int p = Position(axis_, t, plot_width_);
-    if (p < 0 || p >= plot_width_) continue;
-    axis_line[static_cast<std::size_t>(p)] = t == 0 ? g.zero_tick : g.tick;
-    const std::string label = TickText(t, step);
-    int start = p - static_cast<int>(label.size()) / 2;
-    start = std::clamp(start, 0, plot_width_ - static_cast<int>(label.size()));
-    tick_line.replace(static_cast<std::size_t>(start), label.size(), label);
-  }
-  const std::string blank = Columns("", "", "", "");
-  footer_.push_back(blank + axis_line);
-  footer_.push_back(blank + tick_line);
+  footer_.push_back(Columns("Prediction int.", "", pi, "") + cells);
+}
+
+// Q, I² and τ² (or why nothing was pooled), and the count of rows left out.
+void ForestText::AppendSummaryLines() {
+  const GlyphSet& g = GlyphsOf(options_.glyphs);
+  const bool ascii = options_.glyphs == Glyphs::kAscii;
+  const std::size_t width = static_cast<std::size_t>(options_.width);
   char summary[160];
   if (effects_.pooled) {
-    std::snprintf(summary, sizeof summary,
-                  "k = %zu studies; Q = %.2f, df = %d, p = %s; I%c = %.0f%%; "
-                  "%c%c = %s",
-                  s.size(), effects_.q, effects_.df,
-                  (effects_.q_p < 0.001 ? std::string("<.001") : RText(effects_.q_p, 3)).c_str(),
-                  options_.glyphs == Glyphs::kAscii ? '2' : '\xFD', effects_.i2,
-                  options_.glyphs == Glyphs::kAscii ? 't' : '\xE7',
-                  options_.glyphs == Glyphs::kAscii ? '2' : '\xFD',
-                  RText(effects_.tau2, 4).c_str());
-  } else if (s.size() == 1) {
+    const std::string p = effects_.q_p < 0.001 ? "<.001" : RText(effects_.q_p, 3);
+    std::snprintf(
+        summary, sizeof summary, "k = %zu studies; Q = %.2f, df = %d, p = %s; %s = %.0f%%; %s = %s",
+        effects_.studies.size(), effects_.q, effects_.df, p.c_str(), ascii ? "I2" : "I\xFD",
+        effects_.i2, ascii ? "t2" : "\xE7\xFD", RText(effects_.tau2, 4).c_str());
+  } else if (effects_.studies.size() == 1) {
     std::snprintf(summary, sizeof summary, "One study: pooling needs at least 2");
   } else {
     std::snprintf(summary, sizeof summary, "No study has r and an N above 3");
   }
-  footer_.push_back(Fit(summary, static_cast<std::size_t>(width), false, g.cut));
+  footer_.push_back(Fit(summary, width, false, g.cut));
   if (!effects_.left_out.empty()) {
     std::snprintf(summary, sizeof summary,
                   "Left out: %zu row%s without r or N, with N <= 3 or with r = 1 or -1",
                   effects_.left_out.size(), effects_.left_out.size() == 1 ? "" : "s");
-    footer_.push_back(Fit(summary, static_cast<std::size_t>(width), false, g.cut));
+    footer_.push_back(Fit(summary, width, false, g.cut));
   }
 }
 
@@ -259,105 +281,115 @@ std::vector<std::string> ForestText::AllLines() const {
   return lines;
 }
 
-std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
-                                    const TextPlotOptions& options) {
-  const GlyphSet& g = GlyphsOf(options.glyphs);
-  const int width = std::max(options.width, 60);
-  const int rows = std::max(options.rows, 8) - 4;  // the title, the axis, its labels, the caption
-  const int margin = 7;
-  const int w = width - margin - 1;
+namespace {
+
+// Where a funnel plot puts things: the standard error from 0 down to se_axis.hi over `rows`
+// lines, Fisher's z across z_axis over `w` cells, the funnel around `centre`.
+struct FunnelFrame {
+  int rows = 0, w = 0;
+  double centre = 0;
+  Axis se_axis, z_axis, r_axis;
+};
+
+FunnelFrame FrameFunnel(const stats::StudyEffects& effects, int rows, int w) {
+  FunnelFrame f;
+  f.rows = rows;
+  f.w = w;
   const std::vector<stats::StudyEffect>& s = effects.studies;
+  f.centre = effects.pooled ? std::atanh(effects.fixed.r) : (s.empty() ? 0.0 : s.front().z);
   double max_se = 0, zlo = 0, zhi = 0;
-  const double centre =
-      effects.pooled ? std::atanh(effects.fixed.r) : (s.empty() ? 0.0 : s.front().z);
   for (const stats::StudyEffect& e : s) {
     max_se = std::max(max_se, e.se);
     zlo = std::min(zlo, e.z);
     zhi = std::max(zhi, e.z);
   }
-  if (max_se == 0) max_se = 0.5;
-  const Axis se_axis = NiceAxis(0, max_se, 4, 0, 1e9);
-  max_se = se_axis.hi;
-  zlo = std::min(zlo, centre - stats::kZ975 * max_se);
-  zhi = std::max(zhi, centre + stats::kZ975 * max_se);
-  // Ticks are r values, placed at their Fisher z.
-  Axis z_axis;
-  z_axis.lo = zlo - 0.03 * (zhi - zlo);
-  z_axis.hi = zhi + 0.03 * (zhi - zlo);
-  const Axis r_axis = RTicksWithin(z_axis.lo, z_axis.hi, 5);
+  f.se_axis = NiceAxis(0, max_se == 0 ? 0.5 : max_se, 4, 0, 1e9);
+  zlo = std::min(zlo, f.centre - stats::kZ975 * f.se_axis.hi);
+  zhi = std::max(zhi, f.centre + stats::kZ975 * f.se_axis.hi);
+  f.z_axis.lo = zlo - 0.03 * (zhi - zlo);
+  f.z_axis.hi = zhi + 0.03 * (zhi - zlo);
+  f.r_axis = RTicksWithin(f.z_axis.lo, f.z_axis.hi, 5);  // r values placed at their z
+  return f;
+}
 
-  std::vector<std::string> grid(static_cast<std::size_t>(rows),
-                                std::string(static_cast<std::size_t>(w), ' '));
-  const int fe = Position(z_axis, centre, w);
-  for (int row = 0; row < rows; ++row) {
+// The funnel's lines, then each study a point at half-cell height (a digit where a cell holds
+// several).
+std::vector<std::string> FunnelGrid(const stats::StudyEffects& effects, const FunnelFrame& f,
+                                    const GlyphSet& g, Glyphs glyphs) {
+  const double max_se = f.se_axis.hi;
+  std::vector<std::string> grid(static_cast<std::size_t>(f.rows),
+                                std::string(static_cast<std::size_t>(f.w), ' '));
+  const int fe = Position(f.z_axis, f.centre, f.w);
+  for (int row = 0; row < f.rows; ++row) {
     std::string& line = grid[static_cast<std::size_t>(row)];
-    if (fe >= 0 && fe < w) line[static_cast<std::size_t>(fe)] = g.zero;
-    const double se = (row + 0.5) / rows * max_se;
-    const int left = Position(z_axis, centre - stats::kZ975 * se, w);
-    const int right = Position(z_axis, centre + stats::kZ975 * se, w);
-    if (left >= 0 && left < w && left != fe) line[static_cast<std::size_t>(left)] = g.rising;
-    if (right >= 0 && right < w && right != fe) line[static_cast<std::size_t>(right)] = g.falling;
+    if (fe >= 0 && fe < f.w) line[static_cast<std::size_t>(fe)] = g.zero;
+    const double se = (row + 0.5) / f.rows * max_se;
+    const int left = Position(f.z_axis, f.centre - stats::kZ975 * se, f.w);
+    const int right = Position(f.z_axis, f.centre + stats::kZ975 * se, f.w);
+    if (left >= 0 && left < f.w && left != fe) line[static_cast<std::size_t>(left)] = g.rising;
+    if (right >= 0 && right < f.w && right != fe) line[static_cast<std::size_t>(right)] = g.falling;
   }
-  // Points at half-cell height: counts of the upper and lower half of every cell.
-  std::vector<std::array<int, 2>> counts(static_cast<std::size_t>(rows * w), {0, 0});
-  for (const stats::StudyEffect& e : s) {
-    const int col = std::clamp(Position(z_axis, e.z, w), 0, w - 1);
-    const int half =
-        std::clamp(static_cast<int>(std::lround(e.se / max_se * (2 * rows - 1))), 0, 2 * rows - 1);
-    ++counts[static_cast<std::size_t>((half / 2) * w + col)][static_cast<std::size_t>(half % 2)];
+  std::vector<std::array<int, 2>> counts(static_cast<std::size_t>(f.rows * f.w), {0, 0});
+  for (const stats::StudyEffect& e : effects.studies) {
+    const int col = std::clamp(Position(f.z_axis, e.z, f.w), 0, f.w - 1);
+    const int half = std::clamp(static_cast<int>(std::lround(e.se / max_se * (2 * f.rows - 1))), 0,
+                                2 * f.rows - 1);
+    ++counts[static_cast<std::size_t>((half / 2) * f.w + col)][static_cast<std::size_t>(half % 2)];
   }
-  for (int row = 0; row < rows; ++row) {
-    for (int col = 0; col < w; ++col) {
-      const auto [top, bottom] = counts[static_cast<std::size_t>(row * w + col)];
+  for (int row = 0; row < f.rows; ++row) {
+    for (int col = 0; col < f.w; ++col) {
+      const auto [top, bottom] = counts[static_cast<std::size_t>(row * f.w + col)];
       const int total = top + bottom;
       if (total == 0) continue;
       char c = g.point;
-      if (total > 1 && top <= 1 && bottom <= 1 && options.glyphs == Glyphs::kPc) {
+      if (total > 1 && top <= 1 && bottom <= 1 && glyphs == Glyphs::kPc) {
         c = g.both_halves;
       } else if (total > 1) {
         c = total > 9 ? '+' : static_cast<char>('0' + total);
-      } else if (options.glyphs == Glyphs::kPc) {
+      } else if (glyphs == Glyphs::kPc) {
         c = top ? g.top_half : g.bottom_half;
       }
       grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = c;
     }
   }
-  std::vector<std::string> lines;
-  const std::string title = "Funnel plot: standard error of Fisher's z down, r across";
-  lines.push_back(Centred(title, static_cast<std::size_t>(width)));
-  const double se_step = se_axis.ticks.size() > 1 ? se_axis.ticks[1] - se_axis.ticks[0] : 0.1;
-  for (int row = 0; row < rows; ++row) {
+  return grid;
+}
+
+}  // namespace
+
+std::vector<std::string> FunnelText(const stats::StudyEffects& effects,
+                                    const TextPlotOptions& options) {
+  const GlyphSet& g = GlyphsOf(options.glyphs);
+  const int width = std::max(options.width, 60);
+  const int margin = 7;
+  // The grid's rows leave room for the title, the axis, its labels and the caption.
+  const FunnelFrame f = FrameFunnel(effects, std::max(options.rows, 8) - 4, width - margin - 1);
+  const std::vector<std::string> grid = FunnelGrid(effects, f, g, options.glyphs);
+  std::vector<std::string> lines = {Centred(
+      "Funnel plot: standard error of Fisher's z down, r across", static_cast<std::size_t>(width))};
+  const double max_se = f.se_axis.hi;
+  const double se_step = f.se_axis.ticks.size() > 1 ? f.se_axis.ticks[1] - f.se_axis.ticks[0] : 0.1;
+  for (int row = 0; row < f.rows; ++row) {
     std::string label;
     if (row == 0) label = "0";
-    if (row == rows - 1) label = TickText(max_se, se_step);
-    if (row == rows / 2) label = TickText(max_se / 2, se_step / 2);
+    if (row == f.rows - 1) label = TickText(max_se, se_step);
+    if (row == f.rows / 2) label = TickText(max_se / 2, se_step / 2);
     lines.push_back(Fit(label, margin - 1, true, g.cut) + " " + g.zero +
                     grid[static_cast<std::size_t>(row)]);
   }
-  std::string axis_line(static_cast<std::size_t>(w), g.line),
-      tick_line(static_cast<std::size_t>(w), ' ');
-  const double r_step = r_axis.ticks.size() > 1 ? r_axis.ticks[1] - r_axis.ticks[0] : 0.1;
-  for (const double t : r_axis.ticks) {
-    const int p = Position(z_axis, std::atanh(t), w);
-    if (p < 0 || p >= w) continue;
-    axis_line[static_cast<std::size_t>(p)] = g.tick;
-    const std::string label = TickText(t, r_step);
-    const int start =
-        std::clamp(p - static_cast<int>(label.size()) / 2, 0, w - static_cast<int>(label.size()));
-    tick_line.replace(static_cast<std::size_t>(start), label.size(), label);
-  }
+  const auto [axis_line, tick_line] = AxisAndTicks(
+      f.r_axis.ticks, [&](double t) { return Position(f.z_axis, std::atanh(t), f.w); }, f.w, g,
+      false);
   lines.push_back(std::string(static_cast<std::size_t>(margin), ' ') + g.line + axis_line);
   lines.push_back(std::string(static_cast<std::size_t>(margin + 1), ' ') + tick_line);
-  char caption[160];
-  std::snprintf(caption, sizeof caption,
-                "k = %zu; the line: fixed-effect r = %s; the funnel: "
-                "its 95%% interval",
-                s.size(), effects.pooled ? RText(effects.fixed.r).c_str() : "-");
-  std::string last = caption;
+  std::string caption = "k = " + std::to_string(effects.studies.size()) +
+                        "; the line: fixed-effect r = " +
+                        (effects.pooled ? RText(effects.fixed.r) : std::string("-")) +
+                        "; the funnel: its 95% interval";
   if (!effects.left_out.empty()) {
-    last += "; " + std::to_string(effects.left_out.size()) + " left out";
+    caption += "; " + std::to_string(effects.left_out.size()) + " left out";
   }
-  lines.push_back(Fit(last, static_cast<std::size_t>(width), false, g.cut));
+  lines.push_back(Fit(caption, static_cast<std::size_t>(width), false, g.cut));
   return lines;
 }
 

@@ -54,6 +54,10 @@ class ForestText {
   std::string IntervalCells(double point, double lower, double upper, int box) const;
   std::string DiamondCells(const stats::PooledCorrelation& pooled) const;
   void Build();
+  void SortStudies();
+  void ChooseAxis();
+  void AppendPooledLines();
+  void AppendSummaryLines();
 
   const stats::StudyEffects& effects_;
   std::vector<std::string> labels_;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts the built ostrelan in a pseudo-terminal with a CSV file of studies as its data file:
-opening it imports the studies (a refused entry listed in a box), F3 combines them, F6 shows the
-pooled r, Q, I², tau² and the fail-safe N, and saving writes the table back as a CSV file.
+File > Open Data imports the studies (a refused entry listed in a box), F3 combines them, F6
+shows the pooled r, Q, I², tau² and the fail-safe N, and File > Save writes the table back as a CSV
+file.
 
 Usage: exchange_pty_test.py PATH-TO-OSTRELAN
 """
@@ -17,7 +18,8 @@ ESC = b"\x1b"
 F3 = b"\x1bOR"
 DOWN, RIGHT, LEFT = b"\x1b[B", b"\x1b[C", b"\x1b[D"
 F6 = b"\x1b[17~"
-ALT_O, ALT_S = b"\x1bo", b"\x1bs"
+ALT_F = b"\x1bf"
+DELETE = b"\x1b[3~"
 
 STUDIES = (b"study,N,t\r\n"
            b"Smith 2001,22,2\r\n"
@@ -28,7 +30,7 @@ STUDIES = (b"study,N,t\r\n"
 
 class CsvInTerminal(unittest.TestCase):
     def setUp(self):
-        self.app = Ostrelan(EXE, args=("studies.csv",))
+        self.app = Ostrelan(EXE)
 
     def tearDown(self):
         self.app.close()
@@ -36,21 +38,34 @@ class CsvInTerminal(unittest.TestCase):
     def text(self, row, c1, c2):
         return self.app.screen.text(row, c1, c2)
 
+    def entry_line(self):
+        return self.text(3, 2, 17)
+
     def wait_text(self, row, c1, c2, want, what):
         self.app.wait_for(lambda: self.text(row, c1, c2) == want, what + ": " + repr(want))
 
     def wait_shown(self, want, what):
         self.app.wait_for(lambda: want in self.app.screen.all_text(), what + ": " + repr(want))
 
+    def wait_gone(self, gone, what):
+        self.app.wait_for(lambda: gone not in self.app.screen.all_text(), what)
+
     def open_table(self):
+        """Escape closes the introduction over the table."""
         a = self.app
-        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
-        a.type(b" ")
-        a.wait_for(lambda: self.text(4, 2, 5) == "Test", "the table window")
-        a.pump(0.3)
-        a.type(ESC)  # closes the introduction
-        a.wait_for(lambda: self.text(19, 2, 4) == "15 ", "the study rows")
-        a.pump(0.3)
+        self.wait_shown("Welcome to Ostrelan", "the introduction over the table")
+        a.type(ESC)
+        self.wait_gone("Welcome to Ostrelan", "the introduction closed")
+        self.wait_text(19, 2, 4, "15 ", "the study rows")
+
+    def file_command(self, letter, what):
+        """Alt+F from the table, then the File item of the hot letter."""
+        a = self.app
+        a.type(ALT_F)
+        self.wait_shown("Open Data ...", "the File list")
+        a.type(letter)
+        if what:
+            self.wait_shown(what, "the box of File's command")
 
     def test_more_results_of_typed_studies(self):
         a = self.app
@@ -64,7 +79,7 @@ class CsvInTerminal(unittest.TestCase):
             a.type(LEFT * 5 + t + b"\r")
             self.wait_text(screen_row, 28, 35, t.decode().rjust(8), "t of study %d" % (row + 1))
             a.type(DOWN + RIGHT * 5)
-            a.pump(0.2)
+            self.wait_text(3, 2, 17, "%4d N          " % (row + 2), "the cursor on the next N")
         a.type(F3)
         self.wait_text(21, 2, 5, " Wtd", "the weighted line")
         a.type(F6)
@@ -79,13 +94,10 @@ class CsvInTerminal(unittest.TestCase):
                      "Fail-safe N        1  (Rosenthal, 1-tailed α .05, k = 3)",
                      "↑↓ PgUp PgDn Tab  P Print  Esc Close"):
             self.assertIn(line, shown)
-        a.pump(0.3)
         a.type(b" ")
-        a.wait_for(lambda: " More Results " not in a.screen.all_text(), "the box closed")
+        self.wait_gone(" More Results ", "the box closed")
         self.wait_text(5, 28, 35, "       2", "the table under the box restored")
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        a.pump(0.5)
 
     def test_open_combine_more_results_and_save(self):
         a = self.app
@@ -93,17 +105,17 @@ class CsvInTerminal(unittest.TestCase):
         with open(path, "wb") as f:
             f.write(STUDIES)
         self.open_table()
-        if self.text(2, 65, 78) != "╡STUDIES.CSV╞═":
-            self.skipTest("no interim keys: File > Open Data and Save reach the table's commands")
 
-        # Opening imports the studies as typed; the refused N of line 5 is listed.
-        a.type(ALT_O)
+        # File > Open Data imports the studies as typed; the refused N of line 5 is listed. The
+        # name field offers ".OL": Delete takes it away before the name is typed.
+        self.file_command(b"o", "Open File")
+        a.type(DELETE * 3 + b"studies.csv\r")
         self.wait_shown(" CSV File ", "the box of refused entries")
         self.assertIn("1 entry or line was refused:", a.screen.all_text())
         self.assertIn("line 5: column N: N must be over 2", a.screen.all_text())
-        a.pump(0.3)
         a.type(b" ")
-        a.wait_for(lambda: " CSV File " not in a.screen.all_text(), "the box closed")
+        self.wait_gone(" CSV File ", "the box closed")
+        self.wait_text(2, 65, 78, "╡STUDIES.CSV╞═", "the table named after the file")
         self.wait_text(5, 28, 35, "       2", "t of study 1")
         self.wait_text(5, 37, 44, "   .4082", "r of study 1, converted")
         self.wait_text(5, 73, 78, "    22", "N of study 1")
@@ -123,16 +135,14 @@ class CsvInTerminal(unittest.TestCase):
         self.assertIn("I²                 40.6 %", shown)
         self.assertIn("τ²                 .0252", shown)
         self.assertIn("Fail-safe N        1  (Rosenthal, 1-tailed α .05, k = 4)", shown)
-        a.pump(0.3)
         a.type(ESC)
-        a.wait_for(lambda: " More Results " not in a.screen.all_text(), "the box closed")
+        self.wait_gone(" More Results ", "the box closed")
         self.wait_text(5, 28, 35, "       2", "the table under the box restored")
 
-        # Saving writes the table under its CSV name as a CSV file again.
+        # File > Save writes the table under its CSV name as a CSV file again.
         os.remove(path)
-        a.type(ALT_S)
+        self.file_command(b"s", None)
         a.wait_for(lambda: os.path.exists(path), "the saved CSV file")
-        a.pump(0.3)
         with open(path, "rb") as f:
             lines = f.read().split(b"\r\n")
         self.assertEqual(lines[0], b"row,p,d,t,r,F,X2,z,N,p_origin,d_origin,t_origin,r_origin,"
@@ -140,8 +150,6 @@ class CsvInTerminal(unittest.TestCase):
         self.assertTrue(lines[1].startswith(b"1,2.963277E-02,.8944272,2,.4082483,4,"), lines[1])
         self.assertEqual(len(lines), 6)  # four studies and the final line end
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        a.pump(0.5)
 
 
 if __name__ == "__main__":

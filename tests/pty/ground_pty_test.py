@@ -4,8 +4,8 @@ real pseudo-terminal: repeats while a mouse button is held, presenting during lo
 save of a linked file, a FIFO and a directory with stale temporary files, and a dialog whose
 markup is larger than the screen.
 
-The built program itself saves its data file (Alt+S until the menus exist) through a link, into
-a directory with a stale temporary file, and refuses a FIFO.
+The built program itself saves its data file (File > Save As) through a link, into a directory
+with a stale temporary file, and refuses a FIFO.
 
 Usage: ground_pty_test.py PATH-TO-GROUND-PROBE PATH-TO-OSTRELAN
 """
@@ -46,15 +46,15 @@ class GroundPtyTest(unittest.TestCase):
         a.type(b"\x1b[<0;10;5M")  # left button pressed at column 10, row 5
         a.pump(0.55)
         a.type(b"\x1b[<0;10;5m")  # released
-        a.pump(0.3)
+        a.settle()
         repeats = int(self.row(a, 1).split()[1])
         # One at the press, then one each 100 ms: about 6 in 0.55 s on a machine under load.
         self.assertGreaterEqual(repeats, 4, self.row(a, 1))
         self.assertLessEqual(repeats, 8, self.row(a, 1))
-        before = a.cpu_ticks()
-        a.pump(1.0)
+        ticks, woken, _ = a.idle(1.0)
         self.assertEqual(self.row(a, 1), "hold: %d" % repeats, "no repeats once released")
-        self.assertLessEqual(a.cpu_ticks() - before, 2, "an idle program sleeps")
+        self.assertLessEqual(ticks, 1, "an idle program sleeps")
+        self.assertLessEqual(woken, 1, "an idle program sleeps until input")
         a.type(b"q")
         self.assertEqual(a.wait_exit(), 0)
 
@@ -110,19 +110,24 @@ class GroundPtyTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(d, "pipe.ol")))
         self.assertEqual(sorted(os.listdir(d)), ["LINK.OL", "pipe.ol", "real.ol"])
 
-    def program_saves(self, name, d, done):
-        a = Ostrelan(OSTRELAN, args=[name], cwd=d)
+    def program_saves(self, name, d, done, exists=True):
+        """Starts the program in d and saves its table with File > Save As under name, answering
+        Yes to the overwrite question when the name is of an existing file; done(app) tells when
+        the save is over."""
+        a = Ostrelan(OSTRELAN, cwd=d)
         self.apps.append(a)
-        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
-        a.type(b" ")
-        a.wait_for(lambda: a.screen.text(4, 2, 5) == "Test", "the table window")
-        a.pump(0.3)
+        shown = a.screen.all_text
+        a.wait_for(lambda: "Welcome to Ostrelan" in shown(), "the introduction")
         a.type(b"\x1b")  # closes the introduction
-        a.wait_for(lambda: "Welcome" not in a.screen.all_text(), "the introduction closed")
-        if "\u2561%s\u255e" % name.upper() not in a.screen.text(2, 1, 80):
-            self.skipTest("no interim keys: File > Save reaches the table's save")
-        a.pump(0.3)
-        a.type(b"\x1bs")  # Alt+S, until the menus exist
+        a.wait_for(lambda: "Welcome to Ostrelan" not in shown(), "the introduction closed")
+        a.type(b"\x1bf")  # Alt+F: the File menu
+        a.wait_for(lambda: "Save As ..." in shown(), "the File list")
+        a.type(b"a")
+        a.wait_for(lambda: "Save File As" in shown(), "the Save As dialog")
+        a.type(b"\x1b[3~" * 3 + name.encode() + b"\r")  # the offered ".OL" deleted first
+        if exists:
+            a.wait_for(lambda: "exists.  Overwrite?" in shown(), "the overwrite question")
+            a.type(b"y")
         a.wait_for(lambda: done(a), "the save")
         return a
 
@@ -143,26 +148,29 @@ class GroundPtyTest(unittest.TestCase):
 
         real = os.path.join(d, "real.ol")
 
-        def saved(_):
+        def saved(a):
             with open(real, "rb") as f:
-                return f.read().startswith(b" 100 \r\n 8 \r\n")
+                return (f.read().startswith(b" 100 \r\n 8 \r\n")
+                        and "File LINK.OL Saved" in a.screen.text(25, 1, 80))
 
-        a = self.program_saves("link.ol", d, saved)
-        self.assertTrue(os.path.islink(os.path.join(d, "link.ol")))
-        self.assertFalse(os.path.exists(os.path.join(d, stale)))
-        a.pump(0.3)
-        a.type(b"\x1b")
-        self.assertEqual(a.wait_exit(), 0)
+        self.program_saves("link.ol", d, saved)
+        self.assertTrue(os.path.islink(os.path.join(d, "link.ol")), "the link stays a link")
+        self.assertFalse(os.path.exists(os.path.join(d, stale)), "the stale copy removed")
+        with open(os.path.join(d, "link.o~")) as f:
+            self.assertEqual(f.read(), "old", "Make BackUp: the file before the save")
 
         refused = "Access denied (not a regular file)"
-        self.program_saves("pipe.ol", d, lambda a: refused in a.screen.all_text())
+        # A FIFO is no file to overwrite: no question, and the save refused.
+        self.program_saves("pipe.ol", d, lambda a: refused in a.screen.all_text(), exists=False)
         self.assertTrue(stat.S_ISFIFO(os.lstat(os.path.join(d, "pipe.ol")).st_mode))
-        self.assertEqual(sorted(os.listdir(d)), ["link.ol", "pipe.ol", "real.ol"])
+        lock = ".Ostrelan.~^~.lock"  # held by the program still running
+        self.assertEqual(sorted(set(os.listdir(d)) - {lock}), ["link.ol", "link.o~", "pipe.ol", "real.ol"])
 
     def test_oversized_dialog_keeps_its_controls_inside_the_screen(self):
         a = self.start("dialog")
-        a.wait_for(lambda: "Oversized" in a.screen.all_text(), "the dialog")
-        a.pump(0.2)
+        labels = ("< OK >", "< Cancel >", "[ ] First box", "[ ] Second box", "Name")
+        a.wait_for(lambda: "Oversized" in a.screen.all_text()
+                   and all(label in a.screen.all_text() for label in labels), "the dialog")
         s = a.screen
         rows = [s.text(r, 1, 80) for r in range(1, 26)]
         top = next(r for r in range(25) if "Oversized" in rows[r])
@@ -171,7 +179,7 @@ class GroundPtyTest(unittest.TestCase):
         for r in range(top + 1, bottom):
             self.assertIn(rows[r][right], "│┤", "row %d: %r" % (r + 1, rows[r]))
         text = "\n".join(rows)
-        for label in ("< OK >", "< Cancel >", "[ ] First box", "[ ] Second box", "Name"):
+        for label in labels:
             self.assertIn(label, text)
         self.assertIn("Line 1", text)
         self.assertNotIn("Line 30", text)  # the last text lines are left out

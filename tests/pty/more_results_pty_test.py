@@ -41,14 +41,12 @@ class MoreResultsWindow(unittest.TestCase):
         return self.text(9 + i, 5, 76).rstrip()
 
     def type_studies(self):
+        """Escape closes the introduction; N then t of each study."""
         a = self.app
-        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
-        a.type(b" ")
-        a.wait_for(lambda: self.text(4, 2, 5) == "Test", "the table window")
-        a.pump(0.3)
-        a.type(ESC)  # closes the introduction
-        a.wait_for(lambda: self.text(19, 2, 4) == "15 ", "the study rows")
-        a.pump(0.3)
+        self.wait_shown("Welcome to Ostrelan", "the introduction over the table")
+        a.type(ESC)
+        a.wait_for(lambda: "Welcome to Ostrelan" not in a.screen.all_text(), "the introduction")
+        self.wait_text(19, 2, 4, "15 ", "the study rows")
         a.type(RIGHT * 7)
         for row, (n, t) in enumerate(STUDIES):
             a.type(n + b"\r")
@@ -56,7 +54,7 @@ class MoreResultsWindow(unittest.TestCase):
             a.type(LEFT * 5 + t + b"\r")
             self.wait_text(5 + row, 28, 35, t.decode().rjust(8), "t of study %d" % (row + 1))
             a.type(DOWN + RIGHT * 5)
-            a.pump(0.2)
+            self.wait_text(3, 2, 17, "%4d N          " % (row + 2), "the cursor on the next N")
 
     def test_scroll_print_and_close(self):
         a = self.app
@@ -94,13 +92,10 @@ class MoreResultsWindow(unittest.TestCase):
             self.assertIn(part, out)
         self.wait_shown("Printing Done", "the status line")
 
-        a.pump(0.2)
         a.type(ESC)
         a.wait_for(lambda: " More Results " not in a.screen.all_text(), "the window closed")
         self.wait_text(9, 28, 35, "     -.5", "the table under the window restored")
         self.assertEqual(a.screen.problems, [])
-        a.type(ESC)
-        a.pump(0.3)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ import os
 import signal
 import sys
 import termios
-import time
 import unittest
 
 from ptyterm import Ostrelan, set_size
@@ -43,11 +42,17 @@ class PtyTest(unittest.TestCase):
         self.assertEqual(a.screen.problems, [])
 
     def quit(self, a):
-        """Closes the introduction, leaves the table (called twice at start-up) and chooses File >
-        Exit by hot letters at the idle menu bar."""
-        for keys in (b"\x1b", b"\x1b", b"\x1b", b"f", b"x"):
-            a.type(keys)
-            a.pump(0.25)
+        """Closes the introduction, leaves the table (called twice at start-up: two Escapes typed
+        together are two Escapes) and chooses File > Exit by hot letters at the active menu
+        bar (its titles from column 4)."""
+        shown = a.screen.all_text
+        a.type(b"\x1b")
+        a.wait_for(lambda: "Welcome to Ostrelan" not in shown(), "the introduction closed")
+        a.type(b"\x1b\x1b")
+        a.wait_for(lambda: a.screen.text(1, 4, 7) == "File", "the active menu bar")
+        a.type(b"f")
+        a.wait_for(lambda: "Exit" in shown(), "the File list")
+        a.type(b"x")
 
     def check_restored(self, a):
         s = a.screen
@@ -70,15 +75,15 @@ class PtyTest(unittest.TestCase):
         a.type(b"\x1b[99~" b"\xe2\x82\xac" b"\x1b]11;rgb:0/0/0\x07" b"\x1b[<64;5;5M"
                b"\x1b[<0;30;12M\x1b[<0;30;12m" b"\x1b[<0;10")
 
-        # Idle: no output and no measurable CPU while it waits for a key.
-        a.pump(0.5)
-        before_bytes, before_ticks, t0 = a.output_bytes, a.cpu_ticks(), time.monotonic()
-        a.pump(3.0)
-        ticks, seconds = a.cpu_ticks() - before_ticks, time.monotonic() - t0
+        # Idle, once that input is taken: no output, no measurable CPU and no wake-up while it
+        # waits for a key (a program that polled, even every 100 ms, would wake 10 times).
+        a.settle()
+        ticks, woken, written = a.idle(1.0)
         hz = os.sysconf("SC_CLK_TCK")
-        print("idle ostrelan: %d CPU ticks (1/%d s) in %.1f s" % (ticks, hz, seconds))
-        self.assertLessEqual(ticks, 2, "an idle program must sleep")
-        self.assertEqual(a.output_bytes, before_bytes, "an idle program writes nothing")
+        print("idle ostrelan: %d CPU ticks (1/%d s), woken %d times in 1 s" % (ticks, hz, woken))
+        self.assertLessEqual(ticks, 1, "an idle program must sleep")
+        self.assertLessEqual(woken, 1, "an idle program sleeps until input")
+        self.assertEqual(written, 0, "an idle program writes nothing")
         self.assertIsNone(a.proc.poll(), "unknown input must not end the program")
         self.assertTrue(self.title_shown(a))
         self.assertEqual(a.screen.problems, [])

@@ -9,6 +9,7 @@ and a runner that starts the built program in a real pseudo-terminal as a job-co
     app.close()
 """
 import fcntl
+import glob
 import os
 import select
 import signal
@@ -18,6 +19,9 @@ import sys
 import tempfile
 import termios
 import time
+
+# The ESCDELAY (milliseconds) the tests run the program with.
+ESCDELAY_MS = "20"
 
 # PC colour numbers of the ANSI ones (ANSI 1 red is PC 4, ANSI 4 blue is PC 1, ...).
 PC_OF_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -208,7 +212,8 @@ class Ostrelan:
         self.output_bytes = 0
         self.raw = bytearray()  # everything the program wrote
         if environment is None:
-            environment = dict(os.environ, TERM="xterm-256color")
+            # A short Escape delay: a lone Escape is taken as such after 20 ms, not the usual 50.
+            environment = dict(os.environ, TERM="xterm-256color", ESCDELAY=ESCDELAY_MS)
             environment.pop("NO_COLOR", None)
             for k, v in (env or {}).items():
                 if v is None:
@@ -218,7 +223,8 @@ class Ostrelan:
         self.tmp = tempfile.TemporaryDirectory()
         self.dir = cwd or self.tmp.name
         self.proc = subprocess.Popen(
-            [sys.executable, "-c", LAUNCHER, exe, *args], stdin=self.slave, stdout=self.slave,
+            # -S: no site packages to look through, a quicker start
+            [sys.executable, "-S", "-c", LAUNCHER, exe, *args], stdin=self.slave, stdout=self.slave,
             stderr=self.slave, env=environment, cwd=self.dir, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
 
@@ -252,30 +258,72 @@ class Ostrelan:
         os.close(self.slave)
         self.tmp.cleanup()
 
+    def _read(self, timeout):
+        """Reads what the program has written, waiting at most timeout seconds for something;
+        False when nothing came (or nothing can come)."""
+        r, _, _ = select.select([self.master], [], [], max(timeout, 0))
+        if not r:
+            return False
+        try:
+            data = os.read(self.master, 65536)
+        except OSError:
+            return False
+        self.output_bytes += len(data)
+        self.raw += data
+        self.screen.feed(data)
+        return True
+
     def pump(self, seconds):
-        """Reads what the program writes for the given time (or until nothing can come)."""
+        """Reads what the program writes for the given time."""
         end = time.monotonic() + seconds
         while True:
             left = end - time.monotonic()
             if left <= 0:
                 return
-            r, _, _ = select.select([self.master], [], [], min(left, 0.05))
-            if r:
-                try:
-                    data = os.read(self.master, 65536)
-                except OSError:
-                    return
-                self.output_bytes += len(data)
-                self.raw += data
-                self.screen.feed(data)
+            self._read(min(left, 0.05))
+
+    def drain(self):
+        """Reads what the program has written so far."""
+        while self._read(0):
+            pass
+
+    def asleep(self):
+        """True when no thread of the program is running (or it has ended)."""
+        try:
+            for path in glob.glob("/proc/%d/task/*/stat" % self.pid):
+                with open(path) as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] in "RD":
+                        return False
+        except (OSError, TypeError):
+            pass
+        return True
+
+    def _finish_reacting(self, longest=0.2):
+        """Reads on while the program still runs (a screen may come in several presents), until
+        it sleeps with nothing more written, or for at most `longest` seconds (work in the
+        background that goes on); False when output came meanwhile."""
+        end = time.monotonic() + longest
+        before = self.output_bytes
+        while time.monotonic() < end and not self.asleep():
+            self._read(0.005)
+        self.drain()
+        return self.output_bytes == before
 
     def wait_for(self, predicate, what, seconds=10):
+        """Reads the program's output until predicate() holds: it is asked again once all the
+        output there is has been read (so never over half a frame that has been written
+        whole), after each piece of output, and every 20 ms for what does not show on the
+        screen (files, the process)."""
         end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            if predicate():
+        while True:
+            self.drain()
+            if predicate() and self._finish_reacting():
                 return
-            self.pump(0.05)
-        raise AssertionError("timed out waiting for " + what + "\n" + self.screen.all_text())
+            left = end - time.monotonic()
+            if left <= 0:
+                raise AssertionError("timed out waiting for " + what + "\n" +
+                                     self.screen.all_text())
+            self._read(min(left, 0.02))
 
     def type(self, data):
         os.write(self.master, data)
@@ -288,13 +336,47 @@ class Ostrelan:
             fields = f.read().rsplit(")", 1)[1].split()
         return int(fields[11]) + int(fields[12])  # utime + stime
 
+    def wakeups(self):
+        """How often the program's threads have been switched to so far (voluntary and
+        involuntary context switches): a program asleep until input does not wake at all."""
+        n = 0
+        for path in glob.glob("/proc/%d/task/*/status" % self.pid):
+            with open(path) as f:
+                n += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        return n
+
+    def settle(self, quiet=0.1, seconds=10):
+        """Waits until the program has not woken for `quiet` seconds: it has taken all that was
+        typed and sleeps, where what was typed changes nothing on the screen to wait for."""
+        end = time.monotonic() + seconds
+        woken = self.wakeups()
+        still_since = time.monotonic()
+        while time.monotonic() < end:
+            self.pump(0.02)
+            now = self.wakeups()
+            if now != woken:
+                woken, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= quiet:
+                return
+        raise AssertionError("the program never went to sleep\n" + self.screen.all_text())
+
+    def idle(self, seconds=1.0):
+        """Watches the program for the given time while nothing is typed: (CPU ticks used,
+        times woken, bytes written). An idle program gives (0, 0, 0), give or take a tick of
+        work that was still finishing."""
+        ticks, woken, written = self.cpu_ticks(), self.wakeups(), self.output_bytes
+        self.pump(seconds)
+        return (self.cpu_ticks() - ticks, self.wakeups() - woken, self.output_bytes - written)
+
     def state(self):
         with open("/proc/%d/stat" % self.pid) as f:
             return f.read().rsplit(")", 1)[1].split()[0]
 
     def wait_exit(self, seconds=10):
+        """The program's exit status (as subprocess gives it) once it has ended, with all it
+        wrote read; None when it still runs after the given time."""
         end = time.monotonic() + seconds
         while self.proc.poll() is None and time.monotonic() < end:
-            self.pump(0.05)
-        self.pump(0.1)
+            self._read(0.02)
+        self.drain()
         return self.proc.poll()

@@ -19,6 +19,8 @@ from ptyterm import Ostrelan
 EXE = None
 RECOVERY = "Ostrelan.~^~"
 INTRO_STATUS = "F1=KeyChart"
+INTRO = "Welcome to Ostrelan"  # the introduction over the table at its first call
+ESC, ALT_F = b"\x1b", b"\x1bf"
 
 
 def first_p(path):
@@ -40,14 +42,9 @@ class ShellPtyTest(unittest.TestCase):
     def start(self, args=(), cwd=None, env=None):
         a = Ostrelan(EXE, args=args, cwd=cwd, env=env)
         self.apps.append(a)
-        a.wait_for(lambda: INTRO_STATUS in a.screen.text(25, 1, 80), "the first screen")
+        a.wait_for(lambda: INTRO_STATUS in a.screen.text(25, 1, 80)
+                   and INTRO in self.text(a), "the first screen")
         return a
-
-    def keys(self, a, *chunks):
-        """Types each chunk on its own, so a lone Escape stays Escape."""
-        for c in chunks:
-            a.type(c)
-            a.pump(0.15)
 
     def text(self, a):
         return a.screen.all_text()
@@ -55,9 +52,27 @@ class ShellPtyTest(unittest.TestCase):
     def wait_text(self, a, what, seconds=10):
         a.wait_for(lambda: what in self.text(a), repr(what), seconds)
 
+    def close_intro(self, a):
+        """Escape closes the introduction over the table (the table's first call)."""
+        a.type(ESC)
+        a.wait_for(lambda: INTRO not in self.text(a), "the introduction closed")
+
+    def to_menu_bar(self, a):
+        """From the table's first call to the active menu bar (its titles from column 4): the
+        first Escape ends that call, and the start-up calls the table again; typed together
+        they are two Escapes."""
+        a.type(ESC + ESC)
+        a.wait_for(lambda: a.screen.text(1, 4, 7) == "File", "the active menu bar")
+
+    def menu(self, a, keys, shown):
+        """Types keys that open a menu and waits for a text of its list."""
+        a.type(keys)
+        self.wait_text(a, shown)
+
     def type_study(self, a):
         """Closes the introduction and types .05 into study 1's p cell."""
-        self.keys(a, b"\x1b", b".05\r")
+        self.close_intro(a)
+        a.type(b".05\r")
         path = os.path.join(a.dir, RECOVERY)
         a.wait_for(lambda: os.path.exists(path) and first_p(path)[0] == 0.05,
                    "the entry in the recovery file")
@@ -69,7 +84,8 @@ class ShellPtyTest(unittest.TestCase):
 
     def test_alt_f_opens_file(self):
         a = self.start()
-        self.keys(a, b"\x1b", b"\x1bf")
+        self.close_intro(a)
+        a.type(ALT_F)
         a.wait_for(lambda: a.screen.text(3, 2, 19) == "│ New Data       │", "the File list")
         self.assertEqual(a.screen.text(13, 2, 19), "│ Exit           │")
         self.assertEqual(a.screen.attr(3, 4), 15, "the current item's hot letter")
@@ -79,24 +95,25 @@ class ShellPtyTest(unittest.TestCase):
 
     def test_a_drag_from_the_bar_down_the_edit_list(self):
         a = self.start()
-        self.keys(a, b"\x1b")
-        self.keys(a, b"\x1b[<0;11;1M")
+        self.close_intro(a)
+        a.type(b"\x1b[<0;11;1M")
         a.wait_for(lambda: "Delete Row" in a.screen.text(3, 1, 40), "the Edit list")
-        self.keys(a, b"\x1b[<32;11;3M", b"\x1b[<32;11;5M", b"\x1b[<32;11;7M")
-        self.assertEqual(a.screen.attr(7, 12), 7, "Column Width highlighted under the pointer")
-        self.keys(a, b"\x1b[<0;11;7m")
+        a.type(b"\x1b[<32;11;3M" b"\x1b[<32;11;5M" b"\x1b[<32;11;7M")
+        a.wait_for(lambda: a.screen.attr(7, 12) == 7, "Column Width highlighted under the pointer")
+        a.type(b"\x1b[<0;11;7m")
         self.wait_text(a, "Column Width (minimum of 10)")
 
     def test_save_as_puts_the_study_on_disk(self):
         a = self.start()
         self.type_study(a)
-        self.keys(a, b"\x1bf", b"a")
+        self.menu(a, ALT_F, "Save As ...")
+        a.type(b"a")
         self.wait_text(a, "Save File As")
-        self.keys(a, b"STUDY\r")
+        a.type(b"STUDY\r")
         path = os.path.join(a.dir, "STUDY.OL")
         a.wait_for(lambda: os.path.exists(path), "STUDY.OL")
         self.assertEqual(first_p(path), (0.05, 1))
-        self.keys(a, b"\x1b")  # leave the table: the saved data needs no recovery file
+        a.type(ESC)  # leave the table: the saved data needs no recovery file
         a.wait_for(lambda: not os.path.exists(os.path.join(a.dir, RECOVERY)), "no recovery file")
 
     def test_a_study_typed_before_kill_9_comes_back_unsaved(self):
@@ -105,11 +122,13 @@ class ShellPtyTest(unittest.TestCase):
         a.signal(signal.SIGKILL)
         a.wait_exit()
         b = self.start(cwd=a.dir)
-        self.keys(b, b"\x1b", b"\x1b")
+        self.close_intro(b)
+        b.type(ESC)  # the table's first call ends: the offer comes
         self.wait_text(b, "Unsaved Data Found.  Load into Ostrelan?")
-        self.keys(b, b"y")
+        b.type(b"y")
         b.wait_for(lambda: ".05" in b.screen.text(5, 1, 30), "the study back in the table")
-        self.keys(b, b"\x1b", b"\x1b", b"f", b"x")
+        self.menu(b, ALT_F, "Save As ...")  # the first Alt key after the load is taken
+        b.type(b"x")
         self.wait_text(b, "OK to lose changes to data?")  # recovered data is unsaved data
 
     def test_term_and_hangup_keep_the_study(self):
@@ -128,22 +147,31 @@ class ShellPtyTest(unittest.TestCase):
         a = self.start()
         self.type_study(a)
         path = os.path.join(a.dir, RECOVERY)
-        before = open(path, "rb").read()
+        with open(path, "rb") as f:
+            before = f.read()
         b = self.start(cwd=a.dir)
-        self.keys(b, b"\x1b", b"\x1b")
+        self.close_intro(b)
+        b.type(ESC)  # the table's first call ends
         self.wait_text(b, "Another Ostrelan keeps Ostrelan.~^~ here")
         self.assertNotIn("Unsaved Data Found", self.text(b))
-        self.keys(b, b".5\r", b"\x1b", b"f", b"x", b"y")
+        b.type(b".5\r")
+        b.wait_for(lambda: ".5" in b.screen.text(5, 1, 30), "the study typed")
+        self.menu(b, ALT_F, "Save As ...")
+        b.type(b"x")
+        self.wait_text(b, "OK to lose changes to data?")
+        b.type(b"y")
         self.assertEqual(b.wait_exit(), 0)
-        self.assertEqual(open(path, "rb").read(), before)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), before)
 
     def test_dos_visit_and_back(self):
         a = self.start(env={"SHELL": "/bin/sh"})
         self.type_study(a)
-        self.keys(a, b"\x1bf", b"d")
+        self.menu(a, ALT_F, "DOS Visit")
+        a.type(b"d")
         a.wait_for(lambda: not a.screen.mode(1049), "the terminal given back")
         self.assertTrue(a.modes()[3] & termios.ICANON, "the shell's ordinary mode")
-        self.keys(a, b"echo visited > visited.txt\r", b"exit\r")
+        a.type(b"echo visited > visited.txt\r" b"exit\r")
         a.wait_for(lambda: a.screen.mode(1049) and "Wtd" in a.screen.text(21, 1, 10),
                    "the table drawn again")
         self.assertTrue(os.path.exists(os.path.join(a.dir, "visited.txt")))
@@ -152,12 +180,16 @@ class ShellPtyTest(unittest.TestCase):
     def test_exit_with_unsaved_data_asks(self):
         a = self.start()
         self.type_study(a)
-        self.keys(a, b"\x1bf", b"x")
+        self.menu(a, ALT_F, "Save As ...")
+        a.type(b"x")
         self.wait_text(a, "OK to lose changes to data?")
-        self.keys(a, b"n")
+        a.type(b"n")
         self.wait_text(a, "Select <FILE> and <SAVE> or <SAVE AS> to save data")
         self.assertIsNone(a.proc.poll())
-        self.keys(a, b"\x1bf", b"x", b"y")
+        self.menu(a, ALT_F, "Save As ...")
+        a.type(b"x")
+        self.wait_text(a, "OK to lose changes to data?")
+        a.type(b"y")
         self.assertEqual(a.wait_exit(), 0)
         self.check_restored(a)
         self.assertFalse(os.path.exists(os.path.join(a.dir, RECOVERY)))
@@ -166,23 +198,28 @@ class ShellPtyTest(unittest.TestCase):
         a = self.start()
         with open(os.path.join(a.dir, "notes.txt"), "w") as f:
             f.write("first line of the notes\nsecond line\n")
-        self.keys(a, b"\x1b", b"\x1b", b"\x1b", b"f", b"t")
+        self.close_intro(a)
+        self.to_menu_bar(a)
+        self.menu(a, b"f", "Open Text ...")  # a hot letter alone at the active bar
+        a.type(b"t")
         self.wait_text(a, "Open File")
-        self.keys(a, b"notes.txt\r")
+        a.type(b"notes.txt\r")
         self.wait_text(a, "first line of the notes")
-        self.keys(a, b"\x1b")
+        a.type(ESC)
         a.wait_for(lambda: "first line" not in self.text(a), "the viewer closed")
         self.assertIn("Wtd", a.screen.text(21, 1, 10))
 
     def test_statistics_menu_inserts_a_t_and_the_recovery_file_has_it(self):
         a = self.start()
-        self.keys(a, b"\x1b", b"\x1bs", b"t")  # Statistics > t from M∙SD∙N
+        self.close_intro(a)
+        self.menu(a, b"\x1bs", "t from M∙SD∙N")  # Alt+S: Statistics
+        a.type(b"t")
         self.wait_text(a, "UnPaired")
-        self.keys(a, b"\r")
+        a.type(b"\r")
         self.wait_text(a, "Group 2")
-        self.keys(a, b"10\t2\t8\t2\r")
+        a.type(b"10\t2\t8\t2\r")
         a.wait_for(lambda: "S.D." not in self.text(a), "the N box")
-        self.keys(a, b"10\t10\r")
+        a.type(b"10\t10\r")
         a.wait_for(lambda: a.screen.text(5, 28, 35) == "   2.236", "the inserted t")
         path = os.path.join(a.dir, RECOVERY)
         a.wait_for(lambda: os.path.exists(path), "the recovery file")
@@ -193,7 +230,9 @@ class ShellPtyTest(unittest.TestCase):
 
     def test_nohi_colours_the_hot_letters(self):
         a = self.start(args=["/nohi"])
-        self.keys(a, b"\x1b", b"\x1b", b"\x1b", b"\x1b[21~")  # F10 at the idle bar
+        self.close_intro(a)
+        self.to_menu_bar(a)
+        a.type(b"\x1b[21~")  # F10 at the bar
         a.wait_for(lambda: a.screen.attr(1, 4) == 2, "File's letter green on the highlight")
         self.assertEqual(a.screen.attr(1, 10), 4 + 7 * 16, "Edit's letter red on the bar")
 

@@ -7,7 +7,6 @@ Usage: table_pty_test.py PATH-TO-OSTRELAN
 """
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -15,8 +14,9 @@ from ptyterm import Ostrelan  # noqa: E402
 
 EXE = None
 DOWN, UP, RIGHT, LEFT = b"\x1b[B", b"\x1b[A", b"\x1b[C", b"\x1b[D"
-F3 = b"\x1bOR"
+F3, HOME, DELETE = b"\x1bOR", b"\x1b[H", b"\x1b[3~"
 ESC = b"\x1b"
+ALT_F, ALT_S = b"\x1bf", b"\x1bs"
 
 NORMAL, ORIGIN1, ORIGIN2, HIGHLIGHT, CURSOR = 31, 27, 30, 48, 112
 
@@ -38,27 +38,30 @@ class TableTerminal:
         self.app.wait_for(lambda: self.text(row, c1, c2) == want, what + ": " + repr(want))
 
     def open_table(self):
+        """Escape closes the introduction help the table shows over itself at its first call."""
         a = self.app
-        a.wait_for(lambda: "Ostrelan" in a.screen.all_text(), "the title box")
-        a.type(b" ")
-        # The first call shows the introduction help over the table; a key closes it.
-        a.wait_for(lambda: self.text(4, 2, 5) == "Test", "the table window")
-        a.pump(0.3)
+        a.wait_for(lambda: "Welcome to Ostrelan" in a.screen.all_text(), "the introduction")
         a.type(ESC)
-        a.wait_for(lambda: self.text(5, 2, 3) == "1 " and self.text(19, 2, 4) == "15 ",
+        a.wait_for(lambda: "Welcome to Ostrelan" not in a.screen.all_text()
+                   and self.text(5, 2, 3) == "1 " and self.text(19, 2, 4) == "15 ",
                    "the study rows")
-        a.pump(0.3)
 
     def leave(self):
-        """Escape leaves the table: the program ends while the table is all there is, and the
-        active menu bar (its titles from column 4) takes over once the menus exist."""
+        """Escape leaves the table for the active menu bar (its titles from column 4). At
+        start-up it takes two: the first ends the table's first call, after which the start-up
+        calls the table again (nothing shows between them; typed together they are two
+        Escapes)."""
         a = self.app
-        a.type(ESC)
-        a.wait_for(lambda: a.proc.poll() is not None or a.screen.text(1, 4, 7) == "File",
-                   "the table left")
-        if a.proc.poll() is not None:
-            self.assertEqual(a.wait_exit(), 0)
+        a.type(ESC + ESC)
+        a.wait_for(lambda: a.screen.text(1, 4, 7) == "File", "the active menu bar")
+        self.assertIsNone(a.proc.poll())
 
+    def menu_command(self, alt, shown, letter):
+        """Alt and a menu's hot letter from the table, then an item's hot letter."""
+        a = self.app
+        a.type(alt)
+        a.wait_for(lambda: shown in a.screen.all_text(), "the menu with " + repr(shown))
+        a.type(letter)
 
 
 class TableInTerminal(TableTerminal, unittest.TestCase):
@@ -128,12 +131,11 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
         # The ▼ of the vertical bar moves one row down.
         a.type(b"\x1b[<0;80;13M\x1b[<0;80;13m")
         self.wait_text(3, 2, 17, "   5 r          ", "one row down")
-        a.pump(0.5)
-        before, t0 = a.cpu_ticks(), time.monotonic()
-        a.pump(2.0)
-        ticks = a.cpu_ticks() - before
-        print("idle table: %d CPU ticks in %.1f s" % (ticks, time.monotonic() - t0))
-        self.assertLessEqual(ticks, 2, "an idle table must sleep")
+        ticks, woken, written = a.idle(1.0)
+        print("idle table: %d CPU ticks, woken %d times, %d bytes in 1 s" % (ticks, woken, written))
+        self.assertLessEqual(ticks, 1, "an idle table must sleep")
+        self.assertLessEqual(woken, 2, "an idle table sleeps until input")
+        self.assertEqual(written, 0, "an idle table writes nothing")
         self.leave()
 
     def test_a_refused_entry_explains_itself_and_f1_shows_the_keys(self):
@@ -147,64 +149,72 @@ class TableInTerminal(TableTerminal, unittest.TestCase):
         self.wait_text(5, 6, 17, "         1.2", "the typed number, stored unconverted")
         a.type(b"\x1bOP")  # F1
         a.wait_for(lambda: "this chart" in a.screen.all_text(), "the key help over the table")
-        a.pump(0.3)
         a.type(ESC)
         a.wait_for(lambda: "this chart" not in a.screen.all_text(), "the table again")
-        a.pump(0.3)
         self.leave()
 
 
-class InterimCommandsInTerminal(TableTerminal, unittest.TestCase):
-    """Until the menu bar exists, Alt keys stand in for its commands to the table (insert t and
-    X², save and open the data file named on the command line)."""
-    ARGS = ("study.ol",)
+class MenuCommandsInTerminal(TableTerminal, unittest.TestCase):
+    """The menus' commands to the table: Statistics' inserts of t and X², File > Save (of data
+    without a name: the Save As dialog) and File > Open Data of the file saved."""
 
     def test_insert_save_and_open(self):
         a = self.app
         self.open_table()
-        if self.text(2, 68, 78) != "╡STUDY.OL╞═":
-            self.skipTest("no interim keys: the menus reach these commands")
-        # Alt+T: "PairedBox" (UnPaired), "MeanBox" 10 2 / 8 2, "NBox" 10 and 10: t = 2.236068.
-        a.type(b"\x1bt")
+        # t from M∙SD∙N: "PairedBox" (UnPaired), "MeanBox" 10 2 / 8 2, "NBox" 10 and 10: t = 2.236068.
+        self.menu_command(ALT_S, "t from M∙SD∙N", b"t")
         a.wait_for(lambda: "UnPaired" in a.screen.all_text(), "the t - Test box")
-        a.pump(0.3)
         a.type(b"\r")
         a.wait_for(lambda: "Group 2" in a.screen.all_text(), "the means box")
-        a.pump(0.3)
         a.type(b"10\t2\t8\t2\r")
         a.wait_for(lambda: "UnPaired t-Test" in a.screen.all_text()
                    and "S.D." not in a.screen.all_text(), "the N box")
-        a.pump(0.3)
         a.type(b"10\t10\r")
         self.wait_text(5, 28, 35, "   2.236", "the inserted t")
         self.wait_text(5, 73, 78, "    20", "N = N1 + N2")
         a.type(DOWN)
-        a.pump(0.4)
+        self.wait_text(3, 2, 5, "   2", "the cursor on row 2")
         self.assertEqual(a.screen.attr(5, 35), ORIGIN2, "a t derived by the dialog")
-        # Alt+X in row 2: counts 30 and 20 give X² = 10.
-        a.type(b"\x1bx")
+        # X² from Counts in row 2: counts 30 and 20 give X² = 10.
+        self.menu_command(ALT_S, "X² from Counts", b"x")
         a.wait_for(lambda: "Observed count" in a.screen.all_text(), "the X\u00b2 box")
-        a.pump(0.3)
         a.type(b"30\t20\r")
         self.wait_text(6, 55, 62, "      10", "the inserted X\u00b2")
-        # Alt+S saves to study.ol.
+        # File > Save of data without a name asks for one; the field's ".OL" deleted first.
         path = os.path.join(a.dir, "study.ol")
-        a.type(b"\x1bs")
+        self.menu_command(ALT_F, "Open Data ...", b"s")
+        a.wait_for(lambda: "Save File As" in a.screen.all_text(), "the Save As dialog")
+        a.type(DELETE * 3 + b"study.ol\r")
         a.wait_for(lambda: os.path.exists(path), "the saved file")
         with open(path, "rb") as f:
             lines = f.read().split(b"\r\n")
         self.assertEqual(lines[0], b" 100 ")
         self.assertEqual(lines[26 + 2 * 2], b" 2.236068 ")  # study 1, t
         self.assertEqual(lines[26 + 2 * 2 + 1], b" 2 ")      # its origin flag
-        # Change the table, then Alt+O opens the file again: the saved numbers come back.
-        a.pump(0.3)
-        a.type(b"\x1b[H" + b".5\r")
+        self.assertEqual(lines[26 + 16 + 2 * 5], b" 10 ")    # study 2, X²
+        self.wait_text(2, 68, 78, "╡STUDY.OL╞═", "the table named after its file")
+        # "Make BackUp" (ticked) copies a first save to study.o~ by the time the save's call of
+        # the table ends (Escape here). A copy drops the keys typed ahead: the next keys wait
+        # for it.
+        a.type(ESC)
+        backup = path[:-1] + "~"
+        a.wait_for(lambda: os.path.exists(backup) and os.path.getsize(backup) > 0, "the backup")
+        # Change the table, then File > Open Data opens the file again (the change given up):
+        # the saved numbers come back.
+        a.type(HOME + b".5\r")
         self.wait_text(5, 6, 17, "          .5", "a p typed over")
-        a.type(b"\x1bo")
+        self.menu_command(ALT_F, "Open Data ...", b"o")
+        a.wait_for(lambda: "OK to lose?" in a.screen.all_text(), "the question of the change")
+        a.type(b"y")
+        a.wait_for(lambda: "Open File" in a.screen.all_text(), "the Open File dialog")
+        a.type(DELETE * 3 + b"study.ol\r")
         self.wait_text(5, 6, 17, "   1.912E-02", "the file opened, its p back")
         self.wait_text(5, 28, 35, "   2.236", "the t read back")
+        self.wait_text(6, 55, 62, "      10", "the X\u00b2 read back")
         self.assertEqual(a.screen.problems, [])
-        self.leave()
+        # The data just opened is saved data: File > Exit ends the program without a question.
+        self.menu_command(ALT_F, "Open Data ...", b"x")
+        self.assertEqual(a.wait_exit(), 0)
 
 
 if __name__ == "__main__":

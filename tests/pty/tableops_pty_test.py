@@ -53,17 +53,14 @@ class OperationsInTerminal(unittest.TestCase):
         return self.text(screen_row, 28, 35).strip()
 
     def open_table(self):
+        """Escape closes the introduction over the table (the table's first call)."""
         a = self.app
-        a.wait_for(lambda: "F1=KeyChart" in self.status() and self.text(4, 2, 5) == "Test",
+        a.wait_for(lambda: "F1=KeyChart" in self.status() and self.text(4, 2, 5) == "Test"
+                   and "Welcome to Ostrelan" in a.screen.all_text(),
                    "the table with its introduction")
-        a.pump(0.3)
-        a.type(ESC)  # closes the introduction
-        a.wait_for(lambda: self.text(19, 2, 4) == "15 ", "the study rows")
-        a.pump(0.3)
-        # Leaving the table's first call, the start-up draws the menu bar and calls the table
-        # again: from then on Escape leaves it for the menu bar.
         a.type(ESC)
-        a.pump(0.5)
+        a.wait_for(lambda: "Welcome to Ostrelan" not in a.screen.all_text()
+                   and self.text(19, 2, 4) == "15 ", "the study rows")
 
     def type_t_values(self, values):
         """Types t values into rows 1, 2, ... (the cursor starts on row 1, column p)."""
@@ -114,10 +111,10 @@ class OperationsInTerminal(unittest.TestCase):
         a.type(F7)
         self.wait_status("ClipBoard:  Row 2")
         # Escape leaves the table for the menu bar (its titles move one column left when it is
-        # active); Escape at the idle bar goes back to the table.
-        a.type(ESC)
+        # active): two at start-up, where the first ends the table's first call and the start-up
+        # calls it again (typed together they are two Escapes). Escape at the bar goes back.
+        a.type(ESC + ESC)
         self.wait_text(1, 4, 7, "File", "the active menu bar")
-        a.pump(0.2)
         a.type(ESC)
         self.wait_text(1, 5, 8, "File", "the table's dimmed menu-bar line")
         a.type(F8)
@@ -125,24 +122,9 @@ class OperationsInTerminal(unittest.TestCase):
         self.assertEqual(self.t_of(7), "3")
         self.assertEqual(self.text(6, 46, 53).strip(), "4", "its F came back with it")
 
-    def to_menu_bar(self):
-        """Escape until the menu bar is active: after a menu command the shell's common tail
-        hands over to the table once more, so the first Escape may only end the command's run."""
-        a = self.app
-        for _ in range(2):
-            a.type(ESC)
-            try:
-                a.wait_for(lambda: self.text(1, 4, 7) == "File", "the active menu bar", 1.5)
-                break
-            except AssertionError:
-                pass
-        self.wait_text(1, 4, 7, "File", "the active menu bar")
-        a.pump(0.2)
-
     def edit_command(self, letter):
-        """Escape to the menu bar, then the Edit item of the hot letter."""
+        """Alt+E from the table, then the Edit item of the hot letter."""
         a = self.app
-        self.to_menu_bar()
         a.type(ALT_E)
         a.wait_for(lambda: "Delete Row" in a.screen.all_text(), "the Edit list")
         a.type(letter)
@@ -189,8 +171,6 @@ class OperationsInTerminal(unittest.TestCase):
         self.wait_text(3, 2, 17, "   3 z          ", "the entry line on z of row 3")
         a.type(b"1.5\r" + F3)
         self.wait_text(21, 2, 5, " Wtd", "the result lines")
-        a.pump(0.3)
-        self.to_menu_bar()
         a.type(ALT_F)
         a.wait_for(lambda: "Print Table" in a.screen.all_text(), "the File list")
         a.type(b"p")

@@ -212,24 +212,31 @@ class Program(Ostrelan):
 
     def leave(self, key=b"\x1b"):
         """Ends the program in order: Escape closes the introduction, Escape leaves the table
-        (twice at start-up), then File > Exit by hot letters at the idle menu bar. key: the
-        first key (any key closes the introduction)."""
-        for keys in (key, b"\x1b", b"\x1b", b"f", b"x"):
-            self.type(keys)
-            self.pump(0.12)
+        (twice at start-up: the first ends the table's first call, after which the start-up calls
+        it again; typed together they are two Escapes), then File > Exit by hot letters at the
+        active menu bar. key: the first key (any key closes the introduction)."""
+        shown = self.screen.all_text
+        self.type(key)
+        self.wait_for(lambda: "Welcome to Ostrelan" not in shown(), "the introduction closed")
+        self.type(b"\x1b\x1b")
+        self.wait_for(lambda: "Statistics  Tools" in shown(), "the active menu bar")
+        self.type(b"f")
+        self.wait_for(lambda: "Exit" in shown(), "the File list")
+        self.type(b"x")
 
 
 def make_latin1_locale(directory):
-    """Generates en_US.ISO-8859-1 into directory; the LOCPATH/LC_ALL to use, or None when the
-    machine lacks localedef or the locale sources (Debian's `locales` package)."""
+    """Generates en_US.ISO-8859-1 into directory; the LOCPATH/LC_ALL to use. localedef and the
+    locale sources come with a package the tests need (Debian's `locales`, in
+    scripts/packages-test.txt): without them, or when localedef fails, the test fails."""
     if not shutil.which("localedef") or not os.path.exists("/usr/share/i18n/locales/en_US"):
-        return None
+        raise AssertionError("no localedef or no locale sources: install the Debian package "
+                             "`locales` (scripts/packages-test.txt)")
     target = os.path.join(directory, "en_US.ISO-8859-1")
     r = subprocess.run(["localedef", "-i", "en_US", "-f", "ISO-8859-1", target],
                        capture_output=True)
     if not os.path.isdir(target):
-        sys.stderr.write("localedef failed: %s\n" % r.stderr.decode(errors="replace"))
-        return None
+        raise AssertionError("localedef failed: %s" % r.stderr.decode(errors="replace"))
     return {"LOCPATH": directory, "LC_ALL": "en_US.ISO-8859-1"}
 
 
@@ -313,27 +320,22 @@ class InstallTest(unittest.TestCase):
             for word in ("Ostrelan.~^~", "Ostrelan.HLP", "Ostrelan.PRN", "OSTRELAN_CHARSET",
                          "/NOHI", "Ctrl+Q"):
                 self.assertIn(word, page)
-            if shutil.which("groff"):
-                r = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z",
-                                    os.path.join(prefix, "share/man/man1/ostrelan.1")],
-                                   capture_output=True, text=True)
-                self.assertEqual(r.stderr, "", "the manual page formats without a warning")
+            # groff comes with a package the tests need (groff-base, scripts/packages-test.txt).
+            self.assertTrue(shutil.which("groff"), "no groff (Debian package `groff-base`)")
+            r = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z",
+                                os.path.join(prefix, "share/man/man1/ostrelan.1")],
+                               capture_output=True, text=True)
+            self.assertEqual(r.stderr, "", "the manual page formats without a warning")
 
 
 class TerminalTypeTest(unittest.TestCase):
     """Each terminal type and locale: what is written is what terminfo says it understands."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.locales = tempfile.TemporaryDirectory()
-        cls.latin1 = make_latin1_locale(cls.locales.name)
-        if cls.latin1 is None:
-            print("ISO-8859-1 cases skipped: localedef or the locale sources (Debian package "
-                  "`locales`) are missing", file=sys.stderr)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.locales.cleanup()
+    def latin1(self):
+        """The ISO-8859-1 locale, made for this test."""
+        locales = tempfile.TemporaryDirectory()
+        self.addCleanup(locales.cleanup)
+        return make_latin1_locale(locales.name)
 
     def run_title(self, term, locale_env, utf8_expected, extra_env=None, key=b"\x1b"):
         env = base_environment(term, locale_env)
@@ -406,11 +408,10 @@ class TerminalTypeTest(unittest.TestCase):
                 self.assertGreater(s.high_bytes, 0)
 
     def test_latin1_locale_sends_nothing_above_127(self):
-        if self.latin1 is None:
-            self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
+        latin1 = self.latin1()
         for term in ("linux", "vt100", "xterm-256color"):
             with self.subTest(term=term):
-                s = self.run_title(term, self.latin1, False)
+                s = self.run_title(term, latin1, False)
                 self.check_against_terminfo(term, s)
                 self.assertEqual(s.high_bytes, 0, "no byte above 127 in %s" % term)
                 self.assertEqual(s.corner, "┌", "the corner in the line-drawing set")
@@ -419,17 +420,16 @@ class TerminalTypeTest(unittest.TestCase):
         s = self.run_title("xterm-256color", {"LANG": "C.UTF-8"}, False,
                            {"OSTRELAN_CHARSET": "ascii"})
         self.assertEqual(s.high_bytes, 0)
-        if self.latin1 is not None:
-            s = self.run_title("linux", self.latin1, True, {"OSTRELAN_CHARSET": "UTF8"})
-            self.assertGreater(s.high_bytes, 0)
+        s = self.run_title("linux", self.latin1(), True, {"OSTRELAN_CHARSET": "UTF8"})
+        self.assertGreater(s.high_bytes, 0)
 
 
 class TmuxTest(unittest.TestCase):
     """The program in a real terminal emulator: a tmux pane, read back with capture-pane."""
 
     def setUp(self):
-        if not shutil.which("tmux"):
-            self.skipTest("tmux is not installed")
+        # tmux is a package the tests need (scripts/packages-test.txt).
+        self.assertTrue(shutil.which("tmux"), "tmux is not installed (Debian package `tmux`)")
         self.runs = 0
         self.locales = tempfile.TemporaryDirectory()
         self.addCleanup(self.locales.cleanup)
@@ -494,9 +494,20 @@ class TmuxTest(unittest.TestCase):
 
     def end_with_keys(self):
         """Escape from the introduction, twice from the table, then File > Exit."""
-        for k in ("Escape", "Escape", "Escape", "f", "x"):
-            subprocess.run(self.tmux("send-keys", "-t", "t", k), check=True)
-            time.sleep(0.12)
+        def keys(*names):
+            subprocess.run(self.tmux("send-keys", "-t", "t", *names), check=True)
+
+        def shown(text):
+            return lambda lines: any(text in line for line in lines)
+
+        keys("Escape")
+        self.wait_pane(lambda lines: not shown("Welcome to Ostrelan")(lines),
+                       "introduction closed")
+        keys("Escape", "Escape")
+        self.wait_pane(shown("Statistics  Tools"), "active menu bar")
+        keys("f")
+        self.wait_pane(shown("Exit"), "File list")
+        keys("x")
         lines = self.wait_pane(lambda lines: any(l.startswith("ostrelan-exit=") for l in lines),
                                "end of the program")
         self.assertIn("ostrelan-exit=0", [line.strip() for line in lines])
@@ -510,8 +521,6 @@ class TmuxTest(unittest.TestCase):
 
     def test_frames_in_the_line_drawing_set_show_as_frames(self):
         latin1 = make_latin1_locale(self.locales.name)
-        if latin1 is None:
-            self.skipTest("no ISO-8859-1 locale can be made here (Debian package `locales`)")
         env = dict(latin1, TERM="tmux-256color")
         lines = self.run_in_tmux(env)  # the frame drawn with SO/SI is a frame in tmux
         self.assertEqual(lines[1][0], "┌", "the table's frame in the line-drawing set")
@@ -541,9 +550,13 @@ class AroundTheProgramTest(unittest.TestCase):
         p.wait_for(lambda: "Ctrl+Q to quit" in p.screen.all_text().replace("\n", " "),
                    "the request to enlarge")
         self.assertIn("Please enlarge", p.screen.all_text())
-        p.type(b"x")  # other keys are not taken while the screen cannot be seen
-        p.pump(0.2)
-        self.assertIsNone(p.proc.poll())
+        # Other keys are not taken while the screen cannot be seen: the introduction stays.
+        p.type(b"x")
+        set_size(p.master, 25, 80)
+        p.wait_for(lambda: "Welcome to Ostrelan" in p.screen.all_text(), "the introduction")
+        set_size(p.master, 20, 60)
+        p.wait_for(lambda: "Ctrl+Q to quit" in p.screen.all_text().replace("\n", " "),
+                   "the request to enlarge again")
         p.type(b"\x11")
         self.assertEqual(p.wait_exit(), 0)
         self.check_restored(p)
@@ -552,7 +565,7 @@ class AroundTheProgramTest(unittest.TestCase):
         p = self.start()
         p.first_screen()
         p.type(b"\x1b")  # the introduction closes; the table takes the entry
-        p.pump(0.15)
+        p.wait_for(lambda: "Welcome to Ostrelan" not in p.screen.all_text(), "the table")
         p.type(b"0.05\r")
         recovery = os.path.join(p.dir, "Ostrelan.~^~")
         p.wait_for(lambda: os.path.exists(recovery), "the recovery file")
@@ -611,12 +624,11 @@ class AroundTheProgramTest(unittest.TestCase):
     def test_a_signal_ignored_by_the_parent_stays_ignored(self):
         p = self.start(env_extra={"OSTRELAN_TEST_IGNORE": "%d" % signal.SIGUSR1})
         p.first_screen()
-        os.kill(p.pid, signal.SIGUSR1)
-        p.pump(0.2)
+        os.kill(p.pid, signal.SIGUSR1)  # an ignored signal is dropped as it is sent
         self.assertIsNone(p.proc.poll(), "an ignored signal does not end the program")
         self.assertTrue(p.screen.mode(1049))
         p.leave()
-        self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(p.wait_exit(), 0, "ended by File > Exit, not by the signal")
 
 
 if __name__ == "__main__":

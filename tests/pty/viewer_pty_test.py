@@ -121,12 +121,12 @@ class ViewerPtyTest(unittest.TestCase):
         v.wait_for(lambda: self.window_row(v, 19).startswith("line 200000 "), "the last page")
         self.assertTrue(self.window_row(v, 1).startswith("line 199982 "))
         v.wait_for(lambda: s.text(22, 77, 77) == "▒", "the vertical marker at the end")
-        # Idle once the scan is done: no output and no measurable CPU.
-        v.pump(0.3)
-        before_bytes, before_ticks = v.output_bytes, v.cpu_ticks()
-        v.pump(1.5)
-        self.assertLessEqual(v.cpu_ticks() - before_ticks, 2, "an idle viewer must sleep")
-        self.assertEqual(v.output_bytes, before_bytes)
+        # Idle once the scan is done: no output, no measurable CPU, no wake-up.
+        v.settle()
+        ticks, woken, written = v.idle(1.0)
+        self.assertLessEqual(ticks, 1, "an idle viewer must sleep")
+        self.assertLessEqual(woken, 1, "an idle viewer sleeps until input")
+        self.assertEqual(written, 0)
         v.type(ESC)
         v.wait_for(lambda: "Viewer closed" in s.text(25, 1, 80), "the view to close")
         v.type(b"q")

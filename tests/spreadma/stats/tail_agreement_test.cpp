@@ -1,6 +1,6 @@
 // The fast evaluation of the tail against the series that defines it, and both against a
 // reference outside the program (Boost.Math's Student's t), across 1 to 10^6 degrees of freedom
-// (10^7 and 10^8 are in slow/, labelled slow).
+// (the t search at 10^6, and 10^7 and 10^8, are in slow/, labelled slow).
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/students_t.hpp>
@@ -60,12 +60,12 @@ TEST(TailAgreement, FastTailMatchesTheSeriesToSinglePrecision) {
   EXPECT_LE(series_inaccurate * 10, points);
 }
 
+// (10^6 degrees of freedom, where each evaluation of the series runs 5 x 10^5 terms, is in slow/.)
 TEST(TailAgreement, SearchGivesTheSeriesBisectionResult) {
-  const double dfs[] = {1, 2, 3, 5, 10, 30, 101, 998, 1000, 2501, 5000, 10001, 1e5, 1e6};
+  const double dfs[] = {1, 2, 3, 5, 10, 30, 101, 998, 1000, 2501, 5000, 10001, 1e5};
   int searches = 0, differ = 0;
   for (double n : dfs) {
     for (double p : kPs) {
-      if (n >= 1e6 && p < 1e-4) continue;  // the series is inexact there
       const Compared c = CompareSearches(static_cast<float>(p), n);
       ++searches;
       differ += !c.same;

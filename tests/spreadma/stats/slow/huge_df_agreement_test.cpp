@@ -38,4 +38,13 @@ TEST(TailAgreementHugeDf, SearchGivesTheSeriesBisectionResult) {
   for (double n : kHugeDfs) EXPECT_TRUE(CompareSearches(0.025f, n).same) << n;
 }
 
+// The t search at 10^6 degrees of freedom, at the probabilities where the series is exact
+// enough: the result of the bisection on the series, or one step from it.
+TEST(TailAgreementHugeDf, SearchAtAMillionDfIsOneStepFromTheSeriesBisection) {
+  const double ps[] = {1e-4, 1e-3, 0.005, 0.01, 0.025, 0.05,  0.1,
+                       0.2,  0.3,  0.4,   0.45, 0.49,  0.4999};
+  for (double p : ps)
+    EXPECT_TRUE(CompareSearches(static_cast<float>(p), 1e6).one_step) << "p " << p;
+}
+
 }  // namespace
