@@ -57,6 +57,7 @@ inline constexpr int kBackspace = 8;
 inline constexpr int kTab = 9;
 inline constexpr int kEnter = 13;
 inline constexpr int kEscape = 27;
+inline constexpr int kCtrlE = 5;  // Edit > Study Label
 inline constexpr int kBlank = 32;
 }  // namespace key
 

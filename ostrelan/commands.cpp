@@ -152,13 +152,15 @@ void Shell::InsertHeading() {
 
 // Statistics > Forest Plot and Funnel Plot: the studies of the table in a window of their own.
 void Shell::ForestPlot() {
-  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
-  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kForest);
+  const spreadma::TableData& data = table_.Model().data();
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(data.values);
+  plots::ShowPlotWindow(con_, effects, data.LabelsByRow(), plots::PlotKind::kForest);
 }
 
 void Shell::FunnelPlot() {
-  const stats::StudyEffects effects = stats::ComputeStudyEffects(table_.Model().data().values);
-  plots::ShowPlotWindow(con_, effects, {}, plots::PlotKind::kFunnel);
+  const spreadma::TableData& data = table_.Model().data();
+  const stats::StudyEffects effects = stats::ComputeStudyEffects(data.values);
+  plots::ShowPlotWindow(con_, effects, data.LabelsByRow(), plots::PlotKind::kFunnel);
 }
 
 // A result chosen in the viewer's list of the reported results: confirmed with its direction,

@@ -180,6 +180,13 @@ void Shell::OpenText() {
 
 void Shell::Save() {
   if (!shared_.DataFileName.empty()) {
+    if (!KeepTextsOnSave(shared_.DataFileName)) {
+      con_.ShowStatus("File Not Saved");
+      shared_.TableCommand = 0;
+      shared_.TableState = 1;
+      CallTable();
+      return;
+    }
     con_.ShowStatus("Saving File");
     con_.MouseHide();
     shared_.DataSaved = 1;  // the table sets it back to 0 when the save fails
@@ -237,7 +244,9 @@ void Shell::SavingProcedure(bool saveAs) {
     return;
   }
   const bool backup = dialogLines_[kBackupLine] == "X";
-  if (Accepted(result) && con_.files().FileExists(name) != 0) {
+  const std::string chosen = name;
+  if (Accepted(result) && !KeepTextsOnSave(name)) result = 0;
+  if (Accepted(result) && name == chosen && con_.files().FileExists(name) != 0) {
     dialogLines2_.assign(20, std::string());
     dialogma::ShowDialog(con_, "YNCH", Upper(name) + " exists.  Overwrite?", overwriteResult_,
                          dialogLines2_);

@@ -44,7 +44,7 @@ constexpr Entry kEntries[] = {
     {1, 7, "Undo      Ctrl+Z", 0 + kDisabled},
     {1, 8, "Redo      Ctrl+Y", 256 + kDisabled},
     {1, 9, "-", 0},
-    {1, 10, "Study Label ...", 1536 + kDisabled},
+    {1, 10, "Study Label ...", 1536},
     {2, 0, "Statistics", 0},
     {2, 1, "MetaAnalyze!  F3", 0},
     {2, 2, "-", 0},

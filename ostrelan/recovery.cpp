@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "console/dos_files.h"
+#include "spreadma/data/csv.h"
 #include "spreadma/data/table_file.h"
+#include "spreadma/stats/csv_import.h"
 
 namespace ostrelan {
 
@@ -28,6 +30,11 @@ RecoveryKeeper::~RecoveryKeeper() {
 std::string RecoveryKeeper::Path() const {
   if (directory_ == ".") return kRecoveryFileName;
   return directory_ + "/" + kRecoveryFileName;
+}
+
+std::string RecoveryKeeper::TextsPath() const {
+  if (directory_ == ".") return kRecoveryTextsName;
+  return directory_ + "/" + kRecoveryTextsName;
 }
 
 bool RecoveryKeeper::TakeLock(std::string& error) {
@@ -127,9 +134,47 @@ bool RecoveryKeeper::WriteText(const std::string& text, const std::string& path,
   return true;
 }
 
+// The texts change seldom (a label edited, a row moved): comparing them with those last written
+// costs far less than writing them after every entry.
+bool RecoveryKeeper::UpdateTexts(const spreadma::TableData& data, std::string& error) {
+  const bool none = data.texts.empty() && data.extra_names.empty();
+  if (none) {
+    if (textsWritten_) RemoveTexts();
+    return true;
+  }
+  if (textsWritten_ && texts_ == data.texts && extraNames_ == data.extra_names) return true;
+  if (!WriteText(spreadma::StudiesCsvText(data), TextsPath(), error)) return false;
+  texts_ = data.texts;
+  extraNames_ = data.extra_names;
+  textsWritten_ = true;
+  return true;
+}
+
+void RecoveryKeeper::RemoveTexts() {
+  unlink(TextsPath().c_str());
+  textsWritten_ = false;
+  texts_.clear();
+  extraNames_.clear();
+}
+
+bool RecoveryKeeper::RestoreTexts(spreadma::TableData& data) const {
+  struct stat st {};
+  if (stat(TextsPath().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  spreadma::TableData companion;
+  if (!stats::ImportStudiesCsvFile(TextsPath(), companion).ok()) return false;
+  data.extra_names = std::move(companion.extra_names);
+  data.texts.clear();
+  for (int r = 1; r <= std::min(data.MaxRows(), companion.MaxRows()); ++r) {
+    const spreadma::RowText* text = companion.TextOf(r);
+    if (text != nullptr && !text->Empty()) data.MutableText(r) = *text;
+  }
+  return true;
+}
+
 bool RecoveryKeeper::Changed(const spreadma::TableData& data, std::string& error) {
   dirty_ = true;
   if (!MayWrite()) return true;
+  if (!UpdateTexts(data, error)) return false;
   if (!WriteText(text_.Text(data), Path(), error)) return false;
   dirty_ = false;
   written_ = true;
@@ -145,12 +190,14 @@ void RecoveryKeeper::Clean() {
   dirty_ = false;
   if (!Holding() || suspended_ || held_) return;
   unlink(Path().c_str());
+  RemoveTexts();
   written_ = false;
 }
 
 void RecoveryKeeper::Delete() {
   if (!Holding()) return;
   unlink(Path().c_str());
+  RemoveTexts();
 }
 
 }  // namespace ostrelan

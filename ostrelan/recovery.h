@@ -16,6 +16,10 @@ namespace ostrelan {
 
 inline constexpr const char* kRecoveryFileName = "Ostrelan.~^~";
 inline constexpr const char* kRecoveryLockName = ".Ostrelan.~^~.lock";
+// The companion of the recovery file for what the data file format has no place for: the
+// studies' labels and further columns, as a CSV file of studies. Written (before the recovery
+// file) whenever they change, and removed with the recovery file.
+inline constexpr const char* kRecoveryTextsName = "Ostrelan.~^~.csv";
 
 // The data file's text kept row by row, so that after a change only the rows that changed are
 // turned into text again (a large table is written after every entry).
@@ -46,6 +50,7 @@ class RecoveryKeeper {
   bool Holding() const { return lockFd_ >= 0; }
 
   std::string Path() const;
+  std::string TextsPath() const;
   // True when a recovery file is there (as a regular file).
   bool Exists() const;
 
@@ -64,8 +69,11 @@ class RecoveryKeeper {
   // The data is saved (or given up): removes the file when this keeper may.
   void Clean();
   bool Dirty() const { return dirty_; }
-  // Deletes the file whatever it holds (the user declined to load it).
+  // Deletes the file (and its companion) whatever it holds (the user declined to load it).
   void Delete();
+  // Puts the labels and further columns of the companion file (when there is one that can be
+  // read) into data just loaded from the recovery file. False when there was none.
+  bool RestoreTexts(spreadma::TableData& data) const;
 
   // Writes the data's file text to path aside and renames it into place (no flush to disk:
   // the file is for a program that ends, not for a machine that stops).
@@ -82,6 +90,12 @@ class RecoveryKeeper {
   bool dirty_ = false;    // a change not yet in the file
   bool written_ = false;  // this run wrote the file
   RecoveryText text_;
+  // Writes or removes the companion when the data's texts differ from those last written.
+  bool UpdateTexts(const spreadma::TableData& data, std::string& error);
+  void RemoveTexts();
+  std::vector<spreadma::RowText> texts_;  // as last written to the companion
+  std::vector<std::string> extraNames_;
+  bool textsWritten_ = true;  // (or may be there from an earlier run: checked at the first write)
 };
 
 }  // namespace ostrelan

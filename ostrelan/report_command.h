@@ -1,5 +1,6 @@
 // The command-line modes that run without the full-screen terminal:
-//   ostrelan report FILE [--csv]   the converted table, the combined lines and more results
+//   ostrelan report FILE [--csv | --results | --json]
+//                                  the converted table, the combined lines and more results
 //   ostrelan convert IN OUT        a CSV file into a data file, or a data file into a CSV file
 #pragma once
 
@@ -14,11 +15,16 @@ namespace ostrelan {
 
 // The usage text of the two modes, for --help and the manual page.
 inline constexpr std::string_view kReportUsage =
-    "  ostrelan report FILE [--csv]\n"
+    "  ostrelan report FILE [--csv | --results | --json]\n"
     "      Print the table of FILE with every study converted, the three combined\n"
     "      result lines (Wtd, UWtd, N) and the pooled r (fixed-effect and\n"
-    "      DerSimonian-Laird random-effects, 95% CI), Cochran's Q, I2, tau2 and\n"
-    "      Rosenthal's fail-safe N, as aligned text, or as CSV with --csv.\n"
+    "      DerSimonian-Laird random-effects, 95% CI), Cochran's Q, I2, tau2,\n"
+    "      Rosenthal's fail-safe N, the tests of publication bias (Egger, Begg and\n"
+    "      Mazumdar, trim-and-fill), robustness (prediction interval, REML with\n"
+    "      Knapp-Hartung, leave-one-out) and p-curve, as aligned text; --csv: one\n"
+    "      line per study (row, study, further columns, statistics, origins, yi,\n"
+    "      vi); --results: the results as statistic,value,lower,upper,df,p,k,note;\n"
+    "      --json: one document with the studies and the results.\n"
     "  ostrelan convert IN OUT\n"
     "      Turn a CSV file of studies into a data file, or a data file into a CSV\n"
     "      file: a name ending in .csv (any case) is a CSV file, any other a data\n"

@@ -49,6 +49,7 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kDeleteHereAndDown, &Shell::HandOverCommand},
     {command::kFind, &Shell::HandOverCommand},
     {command::kColumnWidth, &Shell::ColumnWidth},
+    {command::kStudyLabel, &Shell::HandOverCommand},
     {command::kMetaAnalyze, &Shell::HandOverCommand},
     {command::kInsertHeading, &Shell::InsertHeading},
     {command::kInsertT, &Shell::HandOverCommand},
@@ -78,6 +79,9 @@ Shell::Shell(console::Console& con, ShellOptions options)
   viewer_.SetResultHandler(
       [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
+  table_.SetLoadObserver([this](const std::string& name, spreadma::TableModel& model) {
+    if (name == recovery_.Path()) recovery_.RestoreTexts(model.data());
+  });
 }
 
 void Shell::Run() {

@@ -73,6 +73,10 @@ class Shell {
   std::int16_t TakeFileName(std::string_view dialog, std::string& name);
   void SavingProcedure(bool saveAs);
   void AfterSave();
+  // Before the data is saved under name: when it is not a CSV name and the table holds labels
+  // or further columns, asks whether to save without them; No offers the CSV name instead
+  // (name changes to it). False when the save is given up.
+  bool KeepTextsOnSave(std::string& name);
   bool LoadFile(const std::string& name, bool marksSaved);
   // The rest (commands.cpp).
   void PrintWindow();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "console/cp437.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/row_ops.h"
 #include "spreadma/stats/probability.h"
@@ -132,6 +133,12 @@ void StudyLine(PrintLines& out, const TableModel& model, int row) {
   const ValueRow& cells = model.values()[r];
   const OriginRow& flags = model.origins()[r];
   out.Text(RowLabel(row));
+  // A study's label follows its row number on a line of its own; the numbers go below it.
+  const std::string_view label = model.data().LabelOf(row);
+  if (!label.empty()) {
+    out.Text(console::Cp437(label));
+    out.EndLine();
+  }
   for (int c = kP; c <= kN; ++c) {
     if (c == kP) {
       TabToP(out, model);

@@ -1,6 +1,7 @@
 // The table's print-out as text: the title block with the file name, date and time, the
 // heading line, one line per study that holds a value (with "*" after typed and "+" after
-// inserted cells), the three result lines, the legend and the form feed. Lines end in CR LF.
+// inserted cells; a study with a label has it after its row number, on a line of its own
+// above its numbers), the three result lines, the legend and the form feed. Lines end in CR LF.
 // The text is in code page 437, as the screen holds it; the printer turns it into its bytes.
 #pragma once
 

@@ -15,14 +15,6 @@ bool IsColumn(int column) {
   return column >= kP && column <= kN;
 }
 
-// Empties the study cells (columns 1-8) of one row.
-void EmptyRow(TableData& data, std::size_t row) {
-  for (int c = kP; c <= kN; ++c) {
-    data.values[row][c] = BlankValue;
-    data.origins[row][c] = kComputed;
-  }
-}
-
 }  // namespace
 
 bool RowHoldsValue(const TableData& data, int row) {
@@ -53,41 +45,41 @@ void EraseColumn(TableData& data, int column) {
 
 void EraseRowsFrom(TableData& data, int row) {
   if (!IsStudyRow(data, row)) return;
-  for (auto r = static_cast<std::size_t>(row); r < data.values.size(); ++r) EmptyRow(data, r);
+  for (int r = row; r <= data.MaxRows(); ++r) data.EmptyRow(r);
 }
 
-// The whole rows move at once (each row is a small array), so a long table shifts as one
-// block move.
 void DeleteRow(TableModel& model, int row) {
   TableData& data = model.data();
   if (!IsStudyRow(data, row)) return;
-  const auto r = static_cast<std::size_t>(row);
-  model.row_clipboard() = data.values[r];
-  model.row_clipboard_origins() = data.origins[r];
+  StudyRow whole = data.CopyRow(row);
+  model.row_clipboard() = whole.values;
+  model.row_clipboard_origins() = whole.origins;
+  model.row_clipboard_text() = std::move(whole.text);
   model.row_clipboard()[0] = BlankValue;
   model.row_clipboard_origins()[0] = 0;
-  std::move(data.values.begin() + row + 1, data.values.end(), data.values.begin() + row);
-  std::move(data.origins.begin() + row + 1, data.origins.end(), data.origins.begin() + row);
-  EmptyRow(data, data.values.size() - 1);
+  data.MoveRows(row + 1, data.MaxRows() + 1, -1);
+  data.EmptyRow(data.MaxRows());
 }
 
 InsertOutcome InsertClipboardRow(TableModel& model, int row) {
   TableData& data = model.data();
   if (!IsStudyRow(data, row)) return InsertOutcome::kInserted;
   InsertOutcome outcome = InsertOutcome::kInserted;
-  if (RowHoldsValue(data, data.MaxRows())) {
+  const RowText* last_text = data.TextOf(data.MaxRows());
+  if (RowHoldsValue(data, data.MaxRows()) || (last_text != nullptr && !last_text->Empty())) {
     if (data.MaxRows() >= kMaximumRows) return InsertOutcome::kTableFull;
-    data.values.push_back(BlankRow());
-    data.origins.push_back(OriginRow{});
+    data.ResizeRows(data.MaxRows() + 1);
     outcome = InsertOutcome::kGrown;
   }
-  std::move_backward(data.values.begin() + row, data.values.end() - 1, data.values.end());
-  std::move_backward(data.origins.begin() + row, data.origins.end() - 1, data.origins.end());
-  const auto r = static_cast<std::size_t>(row);
-  for (int c = kP; c <= kN; ++c) {
-    data.values[r][c] = model.row_clipboard()[c];
-    data.origins[r][c] = model.row_clipboard_origins()[c];
-  }
+  data.MoveRows(row, data.MaxRows(), 1);
+  StudyRow whole;
+  whole.values = model.row_clipboard();
+  whole.origins = model.row_clipboard_origins();
+  whole.values[0] = data.values[static_cast<std::size_t>(row)][0];
+  whole.origins[0] = data.origins[static_cast<std::size_t>(row)][0];
+  whole.text = model.row_clipboard_text();
+  data.EmptyRow(row);
+  data.PutRow(row, whole);
   return outcome;
 }
 

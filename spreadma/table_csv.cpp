@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/event.h"
 #include "console/screen.h"
 #include "spreadma/data/csv.h"
 #include "spreadma/stats/csv_import.h"
@@ -54,12 +55,45 @@ std::vector<std::string> RefusalLines(const stats::ImportResult& import) {
   return lines;
 }
 
+std::string Thousands(int n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The import's progress on the status line (when a present is due, so a short import shows
+// nothing) and Escape: false stops it. Other keys typed meanwhile stay waiting, in order.
+bool ImportProgress(console::Console& con, int lines) {
+  con.ShowStatus("Reading CSV file: " + Thousands(lines) + " lines  (Escape stops)");
+  if (!con.PresentIfDue()) return true;
+  con.WaitForInput(0);
+  std::vector<std::string> kept;
+  bool escape = false;
+  for (std::string key = con.InKey(); !key.empty(); key = con.InKey()) {
+    if (key.size() == 1 && key[0] == console::key::kEscape) {
+      escape = true;
+    } else {
+      kept.push_back(key);
+    }
+  }
+  for (auto k = kept.rbegin(); k != kept.rend(); ++k) con.PushKeyFront(*k);
+  return !escape;
+}
+
 }  // namespace
 
 FileResult LoadTableOrCsv(console::Console& con, TableModel& model, const std::string& name) {
   if (!IsCsvFileName(name)) return LoadTable(model, name);
   TableData data;
-  const stats::ImportResult import = stats::ImportStudiesCsvFile(name, data);
+  stats::ImportOptions options;
+  options.progress = [&con](int lines) { return ImportProgress(con, lines); };
+  const stats::ImportResult import = stats::ImportStudiesCsvFile(name, data, options);
+  if (import.error == kCsvErrorStopped) {
+    return {import.error, "Reading stopped: the table is as it was"};
+  }
   if (!import.ok()) {
     std::string message = import.message;
     if (import.line > 0) message = "Line " + std::to_string(import.line) + ": " + message;

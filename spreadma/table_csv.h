@@ -13,9 +13,10 @@ namespace spreadma {
 
 // Loads the data file at name into the model, or, when the name ends in .csv (any case),
 // imports that CSV file of studies (stats/csv_import.h). The model is replaced only when the
-// file is usable. The refused entries and lines of an import are then listed in a box (the
-// first few and their count) until the user presses a key. On failure the result holds the
-// error and the message (with the line for a CSV file); the caller shows it.
+// file is usable. A long import shows the lines read on the status line and stops at Escape,
+// leaving the model as it was. The refused entries and lines of an import are then listed in
+// a box (the first few and their count) until the user presses a key. On failure the result holds
+// the error and the message (with the line for a CSV file); the caller shows it.
 FileResult LoadTableOrCsv(console::Console& con, TableModel& model, const std::string& name);
 
 // Saves the tables to name: a CSV file of studies when the name ends in .csv, else the data

@@ -6,6 +6,7 @@
 #include "console/event.h"
 #include "dialogma/help.h"
 #include "spreadma/more_results_window.h"
+#include "spreadma/study_label.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
 
@@ -126,6 +127,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kFind:
       scan = scan::kF4;
       return true;
+    case command::kStudyLabel:
+      EditStudyLabel(*this);
+      return true;
     case command::kMetaAnalyze:
       scan = scan::kF3;
       return true;
@@ -181,6 +185,8 @@ void TableEditor::Loop() {
         if (con_.AltHeld()) return;
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
+      } else if (key.size() == 1 && key[0] == console::key::kCtrlE) {
+        EditStudyLabel(*this);
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
                  key[0] != console::key::kEscape) {
         scan = CellEntry(key[0]);
@@ -226,7 +232,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF1, [](TableEditor& e) { e.Help(); }},
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
-      {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
+      {scan::kF6, [](TableEditor& e) { e.MoreResults(); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {
@@ -236,6 +242,11 @@ bool TableEditor::DispatchOwnKey(int scan) {
     }
   }
   return false;
+}
+
+void TableEditor::MoreResults() {
+  const TableData& data = model_.data();
+  ShowMoreResults(con_, data.values, [&data](int row) { return StudyName(data, row); });
 }
 
 void TableEditor::Down() {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "spreadma/console_reporter.h"
 #include "reported/table_cells.h"
+#include "spreadma/console_reporter.h"
 #include "spreadma/editor_context.h"
 #include "spreadma/table_view.h"
 
@@ -95,6 +95,8 @@ class TableEditor final : public EditorContext {
                  const stats::EntryOptions& options);
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
+  // F6: the window of the more results, the studies named by their labels.
+  void MoreResults();
   int InsertStatistic(int column);
   int EnterReportedResult();
   void Help();

@@ -51,6 +51,11 @@ void DataTable::SetChangeObserver(std::function<void(DataChange)> observer) {
   observer_ = std::move(observer);
 }
 
+void DataTable::SetLoadObserver(
+    std::function<void(const std::string& name, TableModel& model)> observer) {
+  loadObserver_ = std::move(observer);
+}
+
 void DataTable::TableEntry(SharedVariables& shared) {
   auto& scr = con_.screen();
   scr.SetCursorShape(kTextCursorStartLine, scr.CursorState().endLine);
@@ -65,6 +70,7 @@ void DataTable::TableEntry(SharedVariables& shared) {
       // file that failed to load with other data.
       const FileResult result = LoadTableOrCsv(con_, model_, shared.DataFileName);
       if (result.ok()) {
+        if (loadObserver_) loadObserver_(shared.DataFileName, model_);
         shared.MaxRows = static_cast<std::int16_t>(model_.MaxRows());
         editor_->MarkChanged(DataChange::kLoaded);
       } else {

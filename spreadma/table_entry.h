@@ -32,6 +32,9 @@ class DataTable {
   // key, with what the change was (kLoaded for a load); the shell uses it to keep the recovery
   // file up to date.
   void SetChangeObserver(std::function<void(DataChange)> observer);
+  // Called after a file named name was loaded whole into the model, before the window is
+  // drawn: the shell adds what the file has no place for (the recovery file's labels).
+  void SetLoadObserver(std::function<void(const std::string& name, TableModel& model)> observer);
   // Enters the cells of a reported result into the cursor's row as typed and makes the next row
   // the cursor's row (the table is not drawn: RedrawRows does that); returns the row entered.
   int EnterAtCursorRow(const std::vector<reported::TableCell>& cells);
@@ -45,6 +48,7 @@ class DataTable {
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
   std::function<void(DataChange)> observer_;
+  std::function<void(const std::string&, TableModel&)> loadObserver_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/attributes.h"
+#include "console/cp437.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/stats/probability.h"
 
@@ -185,6 +186,15 @@ void TableView::DrawResultRows() {
   con_.MouseShow();
 }
 
+// The study's label at the right end of the entry line (cut with "..." when longer than its
+// place); nothing for a row without one.
+static void AddLabel(std::string& line, std::string_view label) {
+  if (label.empty()) return;
+  std::string shown = console::Cp437(label);
+  if (shown.size() > kEntryLabelWidth) shown = shown.substr(0, kEntryLabelWidth - 3) + "...";
+  line.replace(line.size() - shown.size(), shown.size(), shown);
+}
+
 void TableView::DrawEntryLine() {
   const ViewState& v = model_.view();
   std::string line = EntryLabel(v.cursor_row, model_.headings()[v.cursor_column]);
@@ -193,6 +203,7 @@ void TableView::DrawEntryLine() {
                                      [static_cast<std::size_t>(v.cursor_column)];
   if (value != BlankValue) line += BareNumberText(value);
   line.resize(78, ' ');
+  AddLabel(line, model_.data().LabelOf(v.cursor_row));
   con_.MouseHide();
   con_.screen().WriteTextAt(line, kEntryRow, 2, console::attr::kKeep);
   con_.MouseShow();

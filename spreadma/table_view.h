@@ -20,7 +20,8 @@ namespace place {
 inline constexpr int kMenuRow = 1;
 inline constexpr int kTitleRow = 2;
 inline constexpr int kEntryRow = 3;
-inline constexpr int kEntryValueColumn = 19;  // after the 16-character entry label
+inline constexpr int kEntryValueColumn = 19;         // after the 16-character entry label
+inline constexpr std::size_t kEntryLabelWidth = 40;  // the study label at the line's right end
 inline constexpr int kHeadingRow = 4;
 inline constexpr int kFirstStudyRow = 5;
 inline constexpr int kLastStudyRow = 19;

@@ -60,37 +60,10 @@ std::string ThousandsText(int n) {
 // ---------------------------------------------------------------------------------------------
 // Cells
 
-constexpr const char* kNotANumber = "not a number";
-constexpr const char* kCommaRefusal = "not a number (the decimal point is written \".\")";
-constexpr const char* kInfinityRefusal = "infinity and NaN are not numbers the table can hold";
-constexpr const char* kTooLarge = "too large for a cell of the table (at most 3.402823E+38)";
-constexpr const char* kTooSmall = "too close to 0 for a cell of the table (at least 1.4E-45)";
-constexpr const char* kNegativeZero = "-0 is not a number the table can hold (write 0)";
 constexpr const char* kTooLong = "too long to be a number";
 
 CsvCell Refused(const char* why) {
   return {CsvCellKind::kRefused, 0.0f, why};
-}
-
-// True when the mantissa of a number text (the part before its exponent letter) has a digit
-// other than 0.
-bool HasNonZeroDigit(std::string_view number) {
-  for (const char c : number) {
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') return false;
-    if (c >= '1' && c <= '9') return true;
-  }
-  return false;
-}
-
-// The reason a text that is not a number is refused.
-const char* WhyNotANumber(std::string_view text) {
-  if (text.find(',') != std::string_view::npos) return kCommaRefusal;
-  std::string_view word = text;
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
-  for (const char* name : {"inf", "infinity", "nan"}) {
-    if (SameLetters(word, name)) return kInfinityRefusal;
-  }
-  return kNotANumber;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -99,6 +72,7 @@ const char* WhyNotANumber(std::string_view text) {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;  // also the most read to choose ';'
 constexpr std::size_t kFieldLimit = 256;                   // bytes kept of one field
 constexpr std::size_t kMaximumKeptFields = 4096;           // header fields looked at
+constexpr int kProgressLines = 4096;                       // records between Continue calls
 
 // One record (line) of the file: its first fields, each cut to kFieldLimit bytes.
 struct Record {
@@ -112,7 +86,7 @@ struct Record {
   // True when no field holds anything but blanks.
   bool Blank() const {
     if (extra_content) return false;
-    for (std::size_t i = 0; i < kept_count; ++i) {
+    for (std::size_t i = 0; i < kept_count && i < fields; ++i) {
       if (!Trim(kept[i]).empty()) return false;
     }
     return true;
@@ -136,6 +110,11 @@ class Tokenizer {
 
   char separator() const { return separator_; }
   int open_quote_line() const { return open_quote_line_; }
+  int line() const { return line_; }
+
+  // Skips the empty lines (line ends alone) at the read position within the bytes held, or
+  // reads more when none are held: the lines before a header cost a byte each.
+  void SkipLineEnds();
   int read_errno() const { return read_errno_; }
 
  private:
@@ -242,16 +221,35 @@ bool Tokenizer::Start() {
   return true;
 }
 
+// Only the fields the previous record reached can hold anything: a line costs its own length,
+// not the number of fields kept.
+void Tokenizer::SkipLineEnds() {
+  if (pos_ == len_ && !Fill()) return;
+  const char* const buffer = buffer_.get();
+  while (pos_ < len_) {
+    const char c = buffer[pos_];
+    if (c == '\n') {
+      ++pos_;
+    } else if (c == '\r' && pos_ + 1 < len_) {
+      pos_ += buffer[pos_ + 1] == '\n' ? 2 : 1;
+    } else {
+      return;  // a line with something on it, or a CR whose next byte is not held yet
+    }
+    ++line_;
+  }
+}
+
 void Tokenizer::Begin(Record& r, std::size_t keep) {
   r.line = line_;
-  r.fields = 0;
-  r.kept_count = keep;
   if (r.kept.size() < keep) r.kept.resize(keep);
   if (r.overlong.size() < keep) r.overlong.resize(keep);
-  for (std::size_t i = 0; i < keep; ++i) {
+  const std::size_t used = std::min(r.fields + 1, r.kept.size());
+  for (std::size_t i = 0; i < used; ++i) {
     r.kept[i].clear();
     r.overlong[i] = false;
   }
+  r.fields = 0;
+  r.kept_count = keep;
   r.extra_content = false;
   field_ = 0;
 }
@@ -332,11 +330,11 @@ Tokenizer::Status Tokenizer::Next(Record& r, std::size_t keep, std::size_t extra
 // ---------------------------------------------------------------------------------------------
 // Header
 
-enum class Role : std::uint8_t { kIgnored, kStatistic, kOrigin, kStudy, kRow };
+enum class Role : std::uint8_t { kIgnored, kStatistic, kOrigin, kStudy, kRow, kExtra };
 
 struct ColumnRole {
   Role role = Role::kIgnored;
-  int column = 0;  // 1-8 for statistics and origins
+  int column = 0;  // 1-8 for statistics and origins, the further column's index for extras
 };
 
 constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"",  "p",  "d", "t", "r",
@@ -351,6 +349,9 @@ int StatisticOfName(std::string_view name) {
   if (SameLetters(name, "X\xC2\xB2") || SameLetters(name, "X\xB2") || SameLetters(name, "chi2")) {
     return kX2;
   }
+  // The names other programs for meta-analysis write.
+  if (SameLetters(name, "ri")) return kR;
+  if (SameLetters(name, "ni")) return kN;
   return 0;
 }
 
@@ -383,6 +384,9 @@ std::string OriginName(int column) {
 // The roles of the header's fields, checked.
 struct Header {
   std::vector<ColumnRole> roles;  // one per kept field
+  std::vector<std::string> extra_names;
+  std::size_t df_field = std::string::npos;   // a further column named df
+  std::size_t row_field = std::string::npos;  // the row column
   std::size_t fields = 0;
   bool has_row = false;
   bool is_export = false;
@@ -396,7 +400,10 @@ void CheckOrigins(int line, const std::array<std::size_t, kColumnCount>& stats, 
   for (std::size_t i = 0; i < h.roles.size(); ++i) {
     ColumnRole& role = h.roles[i];
     if (role.role == Role::kStatistic) h.has_statistic = true;
-    if (role.role == Role::kRow) h.has_row = true;
+    if (role.role == Role::kRow) {
+      h.has_row = true;
+      h.row_field = i;
+    }
     if (role.role != Role::kOrigin) continue;
     if (stats[role.column] == 0) {
       sink.Note({line, OriginName(role.column),
@@ -409,20 +416,41 @@ void CheckOrigins(int line, const std::array<std::size_t, kColumnCount>& stats, 
   }
 }
 
+// Makes field i of the header a further column; notes the names that look like statistics of
+// other programs.
+void AddExtra(const Record& r, std::size_t i, Header& h, CsvStudySink& sink) {
+  const CsvText read = ReadCsvText(r.kept[i]);
+  std::string name = read.text;
+  if (read.unprintable) {
+    sink.Note({r.line, ShownName(name),
+               "the column's name holds control characters or bytes that are not UTF-8: they "
+               "are read as ?",
+               true});
+  }
+  if (SameLetters(name, "yi") || SameLetters(name, "vi")) {
+    sink.Note({r.line, name,
+               "an effect size or its variance, not a statistic of this table: kept as a "
+               "further column",
+               false});
+  }
+  if (SameLetters(name, "df") && h.df_field == std::string::npos) h.df_field = i;
+  h.roles[i] = {Role::kExtra, static_cast<int>(h.extra_names.size())};
+  h.extra_names.push_back(std::move(name));
+}
+
 // Builds the header from its record; on a column named twice fills result with the error.
 bool ReadHeader(const Record& r, Header& h, CsvStudySink& sink, CsvReadResult& result) {
   h.fields = r.fields;
   h.roles.assign(std::min(r.fields, r.kept_count), ColumnRole{});
   std::array<std::array<std::size_t, kColumnCount>, 5> first{};  // by role, column: field + 1
-  std::size_t unknown = 0;
   for (std::size_t i = 0; i < h.roles.size(); ++i) {
-    ColumnRole role = r.overlong[i] ? ColumnRole{} : RoleOfName(r.kept[i]);
+    // A name is known by what it reads as (line ends in it taken out): a further column of a
+    // known name would make the file written again unreadable.
+    const std::string name = ReadCsvText(r.kept[i]).text;
+    ColumnRole role = RoleOfName(name);
     if (role.role == Role::kIgnored) {
-      if (Trim(r.kept[i]).empty()) continue;  // an unnamed column, usually a trailing separator
-      if (++unknown <= kCsvHeaderNoteLimit) {
-        sink.Note({r.line, ShownName(r.kept[i]),
-                   "not a column of the table (p d t r F X2 z N, study, row): ignored", false});
-      }
+      if (name.empty()) continue;  // an unnamed column, usually a trailing separator
+      AddExtra(r, i, h, sink);
       continue;
     }
     std::size_t& seen = first[static_cast<int>(role.role)][role.column];
@@ -435,12 +463,6 @@ bool ReadHeader(const Record& r, Header& h, CsvStudySink& sink, CsvReadResult& r
     }
     seen = i + 1;
     h.roles[i] = role;
-  }
-  if (unknown > kCsvHeaderNoteLimit) {
-    sink.Note({r.line, "",
-               std::to_string(unknown - kCsvHeaderNoteLimit) +
-                   " more columns that are not columns of the table: ignored",
-               false});
   }
   if (r.fields > r.kept_count) {
     sink.Note({r.line, "",
@@ -456,8 +478,8 @@ bool ReadHeader(const Record& r, Header& h, CsvStudySink& sink, CsvReadResult& r
 // Turns the records after the header into studies.
 class StudyReader {
  public:
-  StudyReader(const Header& header, CsvStudySink& sink, CsvReadResult& result)
-      : header_(header), sink_(sink), result_(result) {}
+  StudyReader(const Header& header, bool decimal_comma, CsvStudySink& sink, CsvReadResult& result)
+      : header_(header), decimal_comma_(decimal_comma), sink_(sink), result_(result) {}
 
   // Handles one record; false when the file cannot be read further (result says why).
   bool Take(const Record& r);
@@ -465,6 +487,8 @@ class StudyReader {
  private:
   bool PlaceRow(const Record& r, std::size_t field);
   void ReadFields(const Record& r);
+  void ReadText(const Record& r, std::size_t i, const ColumnRole& role);
+  void ReadDf(const Record& r, std::size_t entries_before_df);
   void TooManyRows(int line, const std::string& what) {
     result_.error = kCsvErrorTooManyRows;
     result_.line = line;
@@ -475,6 +499,7 @@ class StudyReader {
   }
 
   const Header& header_;
+  bool decimal_comma_;
   CsvStudySink& sink_;
   CsvReadResult& result_;
   CsvStudy study_;
@@ -515,14 +540,69 @@ bool StudyReader::PlaceRow(const Record& r, std::size_t field) {
   return true;
 }
 
-// Fills the study's label, entries and origins from the record's fields.
+// Reads a text field of the study (its label, or a further column's text when extra).
+void StudyReader::ReadText(const Record& r, std::size_t i, const ColumnRole& role) {
+  CsvText read = ReadCsvText(r.kept[i]);
+  std::string text = std::move(read.text);
+  const std::string column = role.role == Role::kStudy
+                                 ? std::string("study")
+                                 : ShownName(header_.extra_names[role.column]);
+  if (read.unprintable) {
+    Refuse(r, column, "control characters or bytes that are not UTF-8: they are read as ?");
+  }
+  if (read.folded) {
+    study_.notes.push_back({r.line, column, "tabs and line ends are read as blanks", false});
+  }
+  if (read.cut || r.overlong[i]) {
+    study_.notes.push_back(
+        {r.line, column, "longer than " + std::to_string(kLabelLimit) + " bytes: cut", false});
+  }
+  if (role.role == Role::kStudy) {
+    study_.label = std::move(text);
+  } else if (!text.empty()) {
+    study_.extras.push_back({static_cast<std::size_t>(role.column), std::move(text)});
+  }
+}
+
+// A df column: on a line with t, r or F and no N, N = df + 2 is entered where the df field
+// stands (in file order); beside an N, the N holds, with a note when it is not df + 2.
+void StudyReader::ReadDf(const Record& r, std::size_t entries_before_df) {
+  const std::size_t i = header_.df_field;
+  if (i >= r.fields || i >= r.kept_count) return;
+  const CsvCell df = ReadCsvCell(r.kept[i], decimal_comma_);
+  if (df.kind != CsvCellKind::kNumber) return;
+  bool has_n = false, has_trf = false;
+  float n = 0.0f;
+  for (const CsvStudy::Entry& e : study_.entries) {
+    if (e.column == kN) {
+      has_n = true;
+      n = e.cell.value;
+    }
+    has_trf = has_trf || e.column == kT || e.column == kR || e.column == kF;
+  }
+  const float derived = df.value + 2.0f;
+  if (!std::isfinite(derived)) return;
+  if (has_n) {
+    if (n != derived) {
+      study_.notes.push_back({r.line, "N", "N is not df + 2: the N given holds", false});
+    }
+    return;
+  }
+  if (!has_trf || header_.is_export) return;
+  const auto at = study_.entries.begin() + static_cast<std::ptrdiff_t>(entries_before_df);
+  study_.entries.insert(at, {kN, {CsvCellKind::kNumber, derived, ""}});
+}
+
+// Fills the study's label, entries, origins and further columns from the record's fields.
 void StudyReader::ReadFields(const Record& r) {
+  std::size_t entries_before_df = 0;
   for (std::size_t i = 0; i < header_.roles.size() && i < r.fields; ++i) {
     const ColumnRole role = header_.roles[i];
     const std::string_view text = r.kept[i];
+    if (i == header_.df_field) entries_before_df = study_.entries.size();
     switch (role.role) {
       case Role::kStatistic: {
-        const CsvCell cell = r.overlong[i] ? Refused(kTooLong) : ReadCsvCell(text);
+        const CsvCell cell = r.overlong[i] ? Refused(kTooLong) : ReadCsvCell(text, decimal_comma_);
         if (cell.kind != CsvCellKind::kEmpty) study_.entries.push_back({role.column, cell});
         break;
       }
@@ -535,25 +615,16 @@ void StudyReader::ReadFields(const Record& r) {
         study_.origins[role.column] = flag;
         break;
       }
-      case Role::kStudy: {
-        const std::string_view full = Trim(text);
-        std::string_view label = full;
-        if (label.size() > kCsvLabelLimit) {
-          label = full.substr(0, kCsvLabelLimit);
-          // No UTF-8 sequence is cut in two: the lead byte of a cut one goes too.
-          while (!label.empty() &&
-                 (static_cast<unsigned char>(full[label.size()]) & 0xC0) == 0x80) {
-            label.remove_suffix(1);
-          }
-        }
-        study_.label.assign(label);
+      case Role::kStudy:
+      case Role::kExtra:
+        ReadText(r, i, role);
         break;
-      }
       case Role::kRow:
       case Role::kIgnored:
         break;
     }
   }
+  if (header_.df_field != std::string::npos) ReadDf(r, entries_before_df);
   if (r.extra_content) {
     Refuse(r, "",
            "more fields than the header names: the fields after the " +
@@ -566,13 +637,10 @@ bool StudyReader::Take(const Record& r) {
   study_.line = r.line;
   study_.label.clear();
   study_.entries.clear();
+  study_.extras.clear();
   study_.origins.fill(0);
   study_.notes.clear();
-  std::size_t row_field = r.kept_count;
-  for (std::size_t i = 0; i < header_.roles.size(); ++i) {
-    if (header_.roles[i].role == Role::kRow) row_field = i;
-  }
-  if (!PlaceRow(r, row_field)) return result_.ok();
+  if (!PlaceRow(r, header_.row_field)) return result_.ok();
   ReadFields(r);
   sink_.Study(study_);
   ++result_.studies;
@@ -601,7 +669,17 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
   if (!tokens.Start()) return broken(Tokenizer::Status::kReadError);
   Record record;
   Tokenizer::Status status;
+  int next_report = kProgressLines;
+  auto stopped = [&] {
+    if (tokens.line() < next_report) return false;
+    next_report = tokens.line() + kProgressLines;
+    if (sink.Continue(tokens.line())) return false;
+    fail(kCsvErrorStopped, tokens.line(), "the reading was stopped");
+    return true;
+  };
   do {  // blank lines before the header are skipped
+    tokens.SkipLineEnds();
+    if (stopped()) return result;
     status = tokens.Next(record, kMaximumKeptFields, kMaximumKeptFields);
   } while (status == Tokenizer::Status::kRecord && record.Blank());
   if (status == Tokenizer::Status::kEnd) return fail(kCsvErrorEmpty, 0, "the file is empty");
@@ -614,13 +692,15 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
   }
   result.is_export = header.is_export;
   sink.Header(header.is_export);
-  StudyReader studies(header, sink, result);
+  sink.Columns(header.extra_names);
+  sink.Separator(tokens.separator());
+  StudyReader studies(header, tokens.separator() == ';', sink, result);
   const std::size_t keep = header.roles.size();
   for (;;) {
     status = tokens.Next(record, keep, std::max(keep, header.fields));
     if (status == Tokenizer::Status::kEnd) return result;
     if (status != Tokenizer::Status::kRecord) return broken(status);
-    if (!studies.Take(record)) return result;
+    if (!studies.Take(record) || stopped()) return result;
   }
 }
 
@@ -628,44 +708,6 @@ CsvReadResult ReadAll(ByteSource& source, CsvStudySink& sink) {
 
 // ---------------------------------------------------------------------------------------------
 // Public functions
-
-CsvCell ReadCsvCell(std::string_view field) {
-  const std::string_view text = Trim(field);
-  if (text.empty() || text == "." || SameLetters(text, "NA")) return {};
-  const ScannedNumber n = ScanNumber(text, Conversion::kSingle);
-  if (!n.found || n.begin != 0 || n.end != text.size()) return Refused(WhyNotANumber(text));
-  if (!n.single_in_range) return Refused(kTooLarge);
-  if (n.single == 0.0f) {
-    if (HasNonZeroDigit(text)) return Refused(kTooSmall);
-    if (std::signbit(n.single)) return Refused(kNegativeZero);
-  }
-  if (n.single == BlankValue) return {};
-  // The few singles beside the empty cell's whose text would read back as the empty cell.
-  if (std::fabs(n.single) > 3.4e38f && ReadSingle(NumberText(n.single)) == BlankValue) {
-    return Refused(kTooLarge);
-  }
-  return {CsvCellKind::kNumber, n.single, ""};
-}
-
-bool ReadCsvOrigin(std::string_view field, std::int16_t& flag) {
-  const std::string_view text = Trim(field);
-  static constexpr std::array<std::pair<std::string_view, std::int16_t>, 4> kWords = {
-      {{"", kComputed}, {"computed", kComputed}, {"typed", kTyped}, {"dialog", kDerived}}};
-  for (const auto& [word, value] : kWords) {
-    if (SameLetters(text, word)) {
-      flag = value;
-      return true;
-    }
-  }
-  const ScannedNumber n = ScanNumber(text, Conversion::kDouble);
-  if (!n.found || n.begin != 0 || n.end != text.size() || n.value != std::floor(n.value) ||
-      n.value < std::numeric_limits<std::int16_t>::min() ||
-      n.value > std::numeric_limits<std::int16_t>::max()) {
-    return false;
-  }
-  flag = static_cast<std::int16_t>(n.value);
-  return true;
-}
 
 std::string_view CsvColumnName(int column) {
   return column >= kP && column <= kN ? kColumnNames[column] : std::string_view();

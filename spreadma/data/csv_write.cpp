@@ -8,10 +8,6 @@
 namespace spreadma {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 std::string OriginName(int column) {
   return std::string(CsvColumnName(column)) + "_origin";
 }
@@ -32,29 +28,17 @@ void AppendOrigin(std::string& out, std::int16_t flag, float value) {
   }
 }
 
-// Appends a cell's number text without its leading blank (nothing for an empty cell).
-void AppendCell(std::string& out, float value) {
+// Appends a cell's number text without its leading blank (nothing for an empty cell); with a
+// semicolon separator its decimal point is written as a comma.
+void AppendCell(std::string& out, float value, char separator) {
   if (value == BlankValue || !std::isfinite(value)) return;
   const std::size_t at = out.size();
   AppendNumberText(out, value);
   if (out[at] == ' ') out.erase(at, 1);
-}
-
-// Appends a text field, in quotes (with quotes doubled) when it holds a separator, a quote or a
-// line end, or starts or ends with a blank.
-void AppendField(std::string& out, std::string_view text) {
-  const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
-                     (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
-  if (!quote) {
-    out += text;
-    return;
+  if (separator == ';') {
+    const std::size_t point = out.find('.', at);
+    if (point != std::string::npos) out[point] = ',';
   }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
 }
 
 bool RowHoldsSomething(const ValueRow& values, const OriginRow& origins) {
@@ -72,43 +56,66 @@ FileResult WriteFileSafely(const std::string& path, std::string_view bytes) {
   return {};
 }
 
+// One study line: the row, its label (when the table has labels), the eight cells, their
+// origins, its further columns.
+void AppendStudyLine(std::string& out, const TableData& data, int r, bool labels) {
+  const char sep = data.csv_separator;
+  const ValueRow& values = data.values[static_cast<std::size_t>(r)];
+  const OriginRow& origins = data.origins[static_cast<std::size_t>(r)];
+  const RowText* text = data.TextOf(r);
+  out += std::to_string(r);
+  if (labels) {
+    out += sep;
+    if (text != nullptr) AppendCsvText(out, text->label());
+  }
+  for (int c = kP; c <= kN; ++c) {
+    out += sep;
+    AppendCell(out, values[c], sep);
+  }
+  for (int c = kP; c <= kN; ++c) {
+    out += sep;
+    AppendOrigin(out, origins[c], values[c]);
+  }
+  const std::size_t extras = data.extra_names.size();
+  if (extras == 0) {
+    out += "\r\n";
+    return;
+  }
+  if (text == nullptr || !text->HasExtras()) {
+    out.append(extras, sep);
+  } else {
+    for (const std::string_view field : text->Extras(extras)) {
+      out += sep;
+      AppendCsvText(out, field);
+    }
+  }
+  out += "\r\n";
+}
+
 }  // namespace
 
-std::string StudiesCsvText(const TableData& data, const std::vector<std::string>* labels) {
-  if (labels != nullptr && labels->empty()) labels = nullptr;
-  std::string out = labels != nullptr ? "row,study" : "row";
-  for (int c = kP; c <= kN; ++c) (out += ',') += CsvColumnName(c);
-  for (int c = kP; c <= kN; ++c) (out += ',') += OriginName(c);
+std::string StudiesCsvText(const TableData& data) {
+  const bool labels = data.HasLabels();
+  const char sep = data.csv_separator;
+  std::string out = "row";
+  if (labels) (out += sep) += "study";
+  for (int c = kP; c <= kN; ++c) (out += sep) += CsvColumnName(c);
+  for (int c = kP; c <= kN; ++c) (out += sep) += OriginName(c);
+  for (const std::string& name : data.extra_names) AppendCsvText(out += sep, name);
   out += "\r\n";
   const int rows = std::min(data.MaxRows(), static_cast<int>(data.origins.size()) - 1);
   out.reserve(out.size() + static_cast<std::size_t>(rows) * 48);
   for (int r = 1; r <= rows; ++r) {
-    const ValueRow& values = data.values[r];
-    const OriginRow& origins = data.origins[r];
-    const bool labelled =
-        labels != nullptr && static_cast<std::size_t>(r) < labels->size() && !(*labels)[r].empty();
-    if (!labelled && !RowHoldsSomething(values, origins)) continue;
-    out += std::to_string(r);
-    if (labels != nullptr) {
-      out += ',';
-      if (static_cast<std::size_t>(r) < labels->size()) AppendField(out, (*labels)[r]);
-    }
-    for (int c = kP; c <= kN; ++c) {
-      out += ',';
-      AppendCell(out, values[c]);
-    }
-    for (int c = kP; c <= kN; ++c) {
-      out += ',';
-      AppendOrigin(out, origins[c], values[c]);
-    }
-    out += "\r\n";
+    const RowText* text = data.TextOf(r);
+    const bool has_text = text != nullptr && !text->Empty();
+    if (!has_text && !RowHoldsSomething(data.values[r], data.origins[r])) continue;
+    AppendStudyLine(out, data, r, labels);
   }
   return out;
 }
 
-FileResult SaveStudiesCsv(const TableData& data, const std::string& path,
-                          const std::vector<std::string>* labels) {
-  return WriteFileSafely(path, StudiesCsvText(data, labels));
+FileResult SaveStudiesCsv(const TableData& data, const std::string& path) {
+  return WriteFileSafely(path, StudiesCsvText(data));
 }
 
 }  // namespace spreadma

@@ -23,6 +23,100 @@ TableData TableData::Fresh(int max_rows) {
   return data;
 }
 
+const RowText* TableData::TextOf(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= texts.size()) return nullptr;
+  return &texts[static_cast<std::size_t>(row)];
+}
+
+std::vector<std::string> TableData::LabelsByRow() const {
+  std::vector<std::string> labels;
+  if (!HasLabels()) return labels;
+  labels.resize(values.size());
+  for (int r = 1; r <= MaxRows(); ++r) labels[static_cast<std::size_t>(r)] = std::string(LabelOf(r));
+  return labels;
+}
+
+std::string_view TableData::LabelOf(int row) const {
+  const RowText* text = TextOf(row);
+  return text != nullptr ? std::string_view(text->label()) : std::string_view();
+}
+
+RowText& TableData::MutableText(int row) {
+  if (texts.size() < values.size()) texts.resize(values.size());
+  return texts.at(static_cast<std::size_t>(row));
+}
+
+bool TableData::HasLabels() const {
+  return std::any_of(texts.begin() + (texts.empty() ? 0 : 1), texts.end(),
+                     [](const RowText& t) { return !t.label().empty(); });
+}
+
+bool TableData::HasTexts() const {
+  return !extra_names.empty() || HasLabels();
+}
+
+bool TableData::RowHoldsStudy(int row) const {
+  if (row < 1 || row > MaxRows()) return false;
+  const auto r = static_cast<std::size_t>(row);
+  for (int c = kP; c <= kN; ++c) {
+    if (values[r][c] != BlankValue || origins[r][c] != 0) return true;
+  }
+  const RowText* text = TextOf(row);
+  return text != nullptr && !text->Empty();
+}
+
+StudyRow TableData::CopyRow(int row) const {
+  StudyRow whole;
+  if (row < 0 || row > MaxRows()) return whole;
+  whole.values = values[static_cast<std::size_t>(row)];
+  whole.origins = origins[static_cast<std::size_t>(row)];
+  if (const RowText* text = TextOf(row)) whole.text = *text;
+  return whole;
+}
+
+void TableData::PutRow(int row, const StudyRow& whole) {
+  if (row < 0 || row > MaxRows()) return;
+  values[static_cast<std::size_t>(row)] = whole.values;
+  origins[static_cast<std::size_t>(row)] = whole.origins;
+  if (!whole.text.Empty() || TextOf(row) != nullptr) MutableText(row) = whole.text;
+}
+
+void TableData::EmptyRow(int row) {
+  if (row < 0 || row > MaxRows()) return;
+  const auto r = static_cast<std::size_t>(row);
+  for (int c = kP; c <= kN; ++c) {
+    values[r][c] = BlankValue;
+    origins[r][c] = kComputed;
+  }
+  if (r < texts.size()) texts[r] = RowText{};
+}
+
+// The rows are small arrays and the texts move their strings, so a long table shifts as one
+// block move.
+void TableData::MoveRows(int first, int last, int by) {
+  first = std::max(first, 0);
+  last = std::min(last, MaxRows() + 1);
+  if (first >= last || by == 0 || first + by < 0 || last + by > MaxRows() + 1) return;
+  auto move = [&](auto& table) {
+    if (table.size() < values.size()) return;
+    if (by < 0) {
+      std::move(table.begin() + first, table.begin() + last, table.begin() + first + by);
+    } else {
+      std::move_backward(table.begin() + first, table.begin() + last, table.begin() + last + by);
+    }
+  };
+  move(texts);  // before values: its size is checked against theirs
+  move(values);
+  move(origins);
+}
+
+void TableData::ResizeRows(int max_rows) {
+  const auto rows = static_cast<std::size_t>(std::clamp(max_rows, 0, kMaximumRows)) + 1;
+  values.resize(rows, BlankRow());
+  origins.resize(rows, OriginRow{});
+  if (!texts.empty()) texts.resize(rows);
+}
+
 TableModel::TableModel(int max_rows) {
   Create(max_rows);
   SetColumnWidths(kStartColumnWidth);

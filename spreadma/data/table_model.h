@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "spreadma/data/row_text.h"
 #include "spreadma/data/table_data.h"
 
 namespace spreadma {
@@ -31,16 +32,60 @@ const HeadingRow& StandardHeadings();
 // The decimals shown in columns 0-8 (column 1, p, is shown by its own rule and holds 0).
 const DecimalsRow& StandardDecimals();
 
-// What a data file holds: rows 0 to MaxRows of values and flags, and the three result rows.
+// One study row whole: its values, origin flags and texts (what a row operation moves, and
+// what an undo keeps of a row).
+struct StudyRow {
+  ValueRow values = BlankRow();
+  OriginRow origins{};
+  RowText text;
+};
+
+// What a data file holds: rows 0 to MaxRows of values and flags, and the three result rows;
+// and what only a CSV file holds besides: the study rows' texts (labels and further columns)
+// and the further columns' names.
 struct TableData {
   ValueTable values;
   OriginTable origins;
   ResultTable results;
+  // Rows 0 to MaxRows like values, or empty while no row has a text (a table without labels
+  // costs nothing); moved with their rows by every row operation.
+  std::vector<RowText> texts;
+  // The header names of the further columns of the CSV file, in the file's order.
+  std::vector<std::string> extra_names;
+  // The field separator of the CSV file the table came from (';' for a file written with
+  // semicolons and decimal commas): a CSV save writes the file in the same way.
+  char csv_separator = ',';
 
   // Tables for max_rows study rows (rows 0 to max_rows, max_rows clamped to 0..32767), every
-  // value BlankValue, every flag 0.
+  // value BlankValue, every flag 0, no texts.
   static TableData Fresh(int max_rows);
   int MaxRows() const { return static_cast<int>(values.size()) - 1; }
+
+  // The row's texts, or nullptr when it has none.
+  const RowText* TextOf(int row) const;
+  // The row's label ("" when it has none).
+  std::string_view LabelOf(int row) const;
+  // The row's texts to change (making room for the texts of every row first).
+  RowText& MutableText(int row);
+  // True when a row has a label, or the table has further columns.
+  bool HasTexts() const;
+  bool HasLabels() const;
+  // The label of every row by its index (rows 0 to MaxRows), or no element at all when no row
+  // has a label.
+  std::vector<std::string> LabelsByRow() const;
+  // True when the row holds a value, a flag other than 0 or a text.
+  bool RowHoldsStudy(int row) const;
+
+  // The whole row, and the row put back whole (rows outside the table: an empty row, nothing).
+  StudyRow CopyRow(int row) const;
+  void PutRow(int row, const StudyRow& whole);
+  // Empties the row's cells (BlankValue, flag 0) and texts.
+  void EmptyRow(int row);
+  // Moves rows [first, last) by `by` rows (negative: up) with their texts; the rows moved over
+  // are overwritten, and the caller empties (EmptyRow) or fills the ones left behind.
+  void MoveRows(int first, int last, int by);
+  // Grows or shrinks the table to rows 0 .. max_rows (new rows empty).
+  void ResizeRows(int max_rows);
 };
 
 // Where the user is in the table; every field is 1 after a fresh draw of the window.
@@ -103,6 +148,9 @@ class TableModel {
   const ValueRow& row_clipboard() const { return row_clipboard_; }
   OriginRow& row_clipboard_origins() { return row_clipboard_origins_; }
   const OriginRow& row_clipboard_origins() const { return row_clipboard_origins_; }
+  // The texts of the last row deleted with F7 (its label and further columns).
+  RowText& row_clipboard_text() { return row_clipboard_text_; }
+  const RowText& row_clipboard_text() const { return row_clipboard_text_; }
 
   CellClip& cell_clipboard() { return cell_clipboard_; }
   const CellClip& cell_clipboard() const { return cell_clipboard_; }
@@ -117,6 +165,7 @@ class TableModel {
   ViewState view_;
   ValueRow row_clipboard_ = BlankRow();
   OriginRow row_clipboard_origins_{};
+  RowText row_clipboard_text_;
   CellClip cell_clipboard_;
 };
 

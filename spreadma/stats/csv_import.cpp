@@ -47,13 +47,17 @@ class MessageCollector final : public Reporter {
 // Builds the new table from the studies of the file.
 class TableBuilder final : public spreadma::CsvStudySink {
  public:
-  explicit TableBuilder(ImportResult& result) : result_(result) {
+  TableBuilder(ImportResult& result, const ImportOptions& options)
+      : result_(result), options_(options) {
     data_ = spreadma::TableData::Fresh(0);
   }
 
   spreadma::TableData& data() { return data_; }
 
   void Header(bool is_export) override { is_export_ = is_export; }
+  void Columns(const std::vector<std::string>& names) override { data_.extra_names = names; }
+  void Separator(char separator) override { data_.csv_separator = separator; }
+  bool Continue(int lines) override { return !options_.progress || options_.progress(lines); }
 
   void Note(const spreadma::CsvNote& note) override {
     Keep({note.line, note.column, note.message, note.refused});
@@ -61,11 +65,14 @@ class TableBuilder final : public spreadma::CsvStudySink {
 
   void Study(const spreadma::CsvStudy& study) override {
     Grow(study.row);
-    if (!study.label.empty()) {
-      if (result_.labels.size() <= static_cast<std::size_t>(study.row)) {
-        result_.labels.resize(static_cast<std::size_t>(study.row) + 1);
+    if (!study.label.empty() || !study.extras.empty()) {
+      spreadma::RowText& text = data_.MutableText(study.row);
+      text.SetLabel(study.label);
+      if (!study.extras.empty()) {
+        extras_.assign(study.extras.back().column + 1, std::string_view());
+        for (const auto& extra : study.extras) extras_[extra.column] = extra.text;
+        text.AssignExtras(extras_);
       }
-      result_.labels[study.row] = study.label;
     }
     if (is_export_) {
       data_.origins[study.row] = study.origins;
@@ -87,8 +94,7 @@ class TableBuilder final : public spreadma::CsvStudySink {
     if (data_.values.size() >= needed) return;
     const std::size_t size = std::max(
         needed, std::min<std::size_t>(data_.values.size() * 2, spreadma::kMaximumRows + 1));
-    data_.values.resize(size, spreadma::BlankRow());
-    data_.origins.resize(size, spreadma::OriginRow{});
+    data_.ResizeRows(static_cast<int>(size) - 1);
   }
 
   // Enters one cell of a study: as it stands from an export, else as typed.
@@ -117,7 +123,9 @@ class TableBuilder final : public spreadma::CsvStudySink {
   }
 
   ImportResult& result_;
+  const ImportOptions& options_;
   spreadma::TableData data_;
+  std::vector<std::string_view> extras_;
   bool is_export_ = false;
   MessageCollector messages_;
 };
@@ -136,11 +144,9 @@ ImportResult Finish(const spreadma::CsvReadResult& read, TableBuilder& builder,
   result.studies = read.studies;
   const int rows = ImportedRows(read.last_row);
   spreadma::TableData& data = builder.data();
-  data.values.resize(static_cast<std::size_t>(rows) + 1, spreadma::BlankRow());
-  data.origins.resize(static_cast<std::size_t>(rows) + 1, spreadma::OriginRow{});
+  data.ResizeRows(rows);
   data.values[0] = spreadma::BlankRow();
   data.origins[0] = spreadma::OriginRow{};
-  if (!result.labels.empty()) result.labels.resize(static_cast<std::size_t>(rows) + 1);
   out = std::move(data);
   return std::move(result);
 }
@@ -151,15 +157,17 @@ int ImportedRows(int last_row) {
   return std::max(last_row, spreadma::kStartRows);
 }
 
-ImportResult ImportStudiesCsv(std::string_view bytes, spreadma::TableData& out) {
+ImportResult ImportStudiesCsv(std::string_view bytes, spreadma::TableData& out,
+                              const ImportOptions& options) {
   ImportResult result;
-  TableBuilder builder(result);
+  TableBuilder builder(result, options);
   return Finish(spreadma::ReadStudiesCsv(bytes, builder), builder, result, out);
 }
 
-ImportResult ImportStudiesCsvFile(const std::string& path, spreadma::TableData& out) {
+ImportResult ImportStudiesCsvFile(const std::string& path, spreadma::TableData& out,
+                                  const ImportOptions& options) {
   ImportResult result;
-  TableBuilder builder(result);
+  TableBuilder builder(result, options);
   return Finish(spreadma::ReadStudiesCsvFile(path, builder), builder, result, out);
 }
 

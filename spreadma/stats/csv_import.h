@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,20 +35,29 @@ struct ImportResult {
   std::string message;
   bool is_export = false;
   int studies = 0;
-  int refused = 0;                  // refused entries and lines
-  int notes_total = 0;              // all notes, also those not kept
-  std::vector<ImportNote> notes;    // the first kImportNoteLimit, in file order
-  std::vector<std::string> labels;  // the study column by row (index 0 unused); empty if none
+  int refused = 0;                // refused entries and lines
+  int notes_total = 0;            // all notes, also those not kept
+  std::vector<ImportNote> notes;  // the first kImportNoteLimit, in file order
   bool ok() const { return error == 0; }
+};
+
+// How an import runs.
+struct ImportOptions {
+  // Called every few thousand lines with the file lines read so far; false stops the import
+  // (the result's error is then spreadma::kCsvErrorStopped and out stays as it was).
+  std::function<bool(int lines)> progress;
 };
 
 // The rows of an imported table: enough for its last study and never fewer than a new table's.
 int ImportedRows(int last_row);
 
 // Reads CSV bytes (or the file at path) into a new table for out: ImportedRows(last row) study
-// rows, the result rows empty. out is replaced only when the file is usable; an unusable file
+// rows, the result rows empty, with the studies' labels and further columns (texts and names).
+// out is replaced only when the file is usable; an unusable file
 // (see spreadma::CsvReadResult) leaves it untouched.
-ImportResult ImportStudiesCsv(std::string_view bytes, spreadma::TableData& out);
-ImportResult ImportStudiesCsvFile(const std::string& path, spreadma::TableData& out);
+ImportResult ImportStudiesCsv(std::string_view bytes, spreadma::TableData& out,
+                              const ImportOptions& options = {});
+ImportResult ImportStudiesCsvFile(const std::string& path, spreadma::TableData& out,
+                                  const ImportOptions& options = {});
 
 }  // namespace stats

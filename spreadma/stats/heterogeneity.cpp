@@ -1,6 +1,8 @@
 #include "spreadma/stats/heterogeneity.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "spreadma/data/number_text.h"
 #include "spreadma/stats/probability.h"
@@ -21,7 +23,7 @@ void FailSafe(Heterogeneity& h) {
   h.fail_safe_computed = true;
   h.fail_safe_exact = h.z_sum * h.z_sum / (kZ95OneTailed * kZ95OneTailed) - h.z_count;
   const double up = std::ceil(h.fail_safe_exact - 1e-9 * std::fmax(1.0, h.fail_safe_exact));
-  h.fail_safe_n = up > 0 ? static_cast<long>(up) : 0;
+  h.fail_safe_n = up > 0 ? up : 0;
 }
 
 std::string Padded(std::string label) {
@@ -103,13 +105,24 @@ std::vector<std::string> HeterogeneityLines(const Heterogeneity& h) {
   }
   std::string fail_safe = Padded("Fail-safe N");
   if (h.fail_safe_computed) {
-    fail_safe += std::to_string(h.fail_safe_n) +
+    fail_safe += WholeNumberText(h.fail_safe_n) +
                  "  (Rosenthal, 1-tailed α .05, k = " + std::to_string(h.z_count) + ")";
   } else {
     fail_safe += none + "  (fewer than 2 studies with z)";
   }
   lines.push_back(fail_safe);
   return lines;
+}
+
+std::string WholeNumberText(double value) {
+  if (!std::isfinite(value)) return value > 0 ? "inf" : value < 0 ? "-inf" : "nan";
+  char text[64];
+  if (std::fabs(value) < 1e15) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+  }
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
 }
 
 }  // namespace stats

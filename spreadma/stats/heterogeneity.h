@@ -26,7 +26,8 @@ struct Heterogeneity {
   bool fail_safe_computed = false;  // z_count >= 2
   double z_sum = 0;
   double fail_safe_exact = 0;  // (Σz)² / 1.6448536² - z_count
-  long fail_safe_n = 0;        // fail_safe_exact rounded up, at least 0
+  double fail_safe_n = 0;      // fail_safe_exact rounded up, at least 0 (a whole number, in
+                               // double: Σz² of huge z values goes far past any integer type)
 };
 
 // The extra results of study rows 1 to the end of values (blank cells skipped).
@@ -38,6 +39,10 @@ Heterogeneity HeterogeneityOf(const StudyEffects& effects, const spreadma::Value
 // The results as text lines (UTF-8), with "cannot be computed" and the reason where a figure
 // has no number.
 std::vector<std::string> HeterogeneityLines(const Heterogeneity& h);
+
+// A whole number as text: its digits up to 10^15, beyond that in the shortest exponent form
+// that reads back exactly ("1e+20").
+std::string WholeNumberText(double value);
 
 // A figure as the table shows numbers: rounded to `decimals` places, its number text without
 // the leading blank (".3012", "-1.5", "0").

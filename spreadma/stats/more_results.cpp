@@ -120,8 +120,7 @@ void AddPrediction(std::vector<std::string>& lines, const StudyEffects& e) {
 }
 
 void AddReml(std::vector<std::string>& lines, const RemlResult& r) {
-  if (!r.cannot.empty() && r.iterations == 0) return Add(lines, "REML τ²", kCannot + r.cannot);
-  if (r.cannot == "REML did not converge") return Add(lines, "REML τ²", kCannot + r.cannot);
+  if (!r.estimated) return Add(lines, "REML τ²", kCannot + r.cannot);
   Add(lines, "REML τ²",
       N4(r.tau2) + "  (" + std::to_string(r.iterations) + (r.iterations == 1 ? " step" : " steps") +
           (r.boundary ? ", at 0)" : ")"));
@@ -195,47 +194,49 @@ struct RowList {
 void AddBiasRows(RowList& rows, const MoreResults& m) {
   const EggerTest& e = m.egger;
   if (!e.cannot.empty()) {
-    rows.Cannot("egger_intercept", e.cannot);
+    for (const char* statistic : {"egger_intercept", "egger_se", "egger_t"}) {
+      rows.Cannot(statistic, e.cannot);
+    }
   } else {
-    rows.Add({"egger_intercept",
-              e.coefficient,
-              {},
-              {},
-              e.df,
-              e.p,
-              e.k,
-              "SE " + N4(e.se) + " t " + RoundedText(e.t, 3)},
-             {e.coefficient, e.se, e.t, e.p});
+    rows.Add({.statistic = "egger_intercept",
+              .value = e.coefficient,
+              .df = e.df,
+              .p = e.p,
+              .k = e.k,
+              .note = "asymmetry"},
+             {e.coefficient, e.p});
+    rows.Add({.statistic = "egger_se", .value = e.se, .k = e.k}, {e.se});
+    rows.Add({.statistic = "egger_t", .value = e.t, .df = e.df, .p = e.p, .k = e.k}, {e.t, e.p});
   }
   const BeggTest& b = m.begg;
   if (!b.cannot.empty()) {
     rows.Cannot("begg_kendall_tau", b.cannot);
   } else {
-    rows.Add({"begg_kendall_tau",
-              b.tau,
-              {},
-              {},
-              {},
-              b.p,
-              b.k,
-              b.exact ? "exact" : "normal approximation"},
+    rows.Add({.statistic = "begg_kendall_tau",
+              .value = b.tau,
+              .p = b.p,
+              .k = b.k,
+              .note = b.exact ? "exact" : "normal approximation"},
              {b.tau, b.p});
   }
-  for (const auto& [statistic, t] : {std::pair{"trim_fill_fixed_r", &m.trim_fixed},
-                                     std::pair{"trim_fill_random_r", &m.trim_random}}) {
+  for (const auto& [model, t] :
+       {std::pair{"fixed", &m.trim_fixed}, std::pair{"random", &m.trim_random}}) {
+    const std::string k0 = std::string("trim_fill_") + model + "_k0";
+    const std::string r = std::string("trim_fill_") + model + "_r";
     if (!t->cannot.empty()) {
-      rows.Cannot(statistic, t->cannot);
+      rows.Cannot(k0.c_str(), t->cannot);
+      rows.Cannot(r.c_str(), t->cannot);
       continue;
     }
+    const std::string side = t->right ? "right" : "left";
+    rows.Add({.statistic = k0, .value = t->k0, .k = t->k, .note = "missing on the " + side}, {});
     const PooledCorrelation& f = t->filled;
-    rows.Add({statistic,
-              f.r,
-              f.lower,
-              f.upper,
-              {},
-              {},
-              t->k + t->k0,
-              std::to_string(t->k0) + " filled on the " + (t->right ? "right" : "left")},
+    rows.Add({.statistic = r,
+              .value = f.r,
+              .lower = f.lower,
+              .upper = f.upper,
+              .k = t->k + t->k0,
+              .note = std::to_string(t->k0) + " filled on the " + side},
              {f.r, f.lower, f.upper});
   }
 }
@@ -245,48 +246,46 @@ void AddRobustnessRows(RowList& rows, const MoreResults& m, const RowNamer& name
   if (!fx.pooled) {
     rows.Cannot("prediction_r", FewerThan(2));
   } else {
-    rows.Add({"prediction_r",
-              fx.random.r,
-              fx.prediction_lower,
-              fx.prediction_upper,
-              {},
-              {},
-              static_cast<int>(fx.studies.size()),
-              "DerSimonian-Laird"},
+    rows.Add({.statistic = "prediction_r",
+              .value = fx.random.r,
+              .lower = fx.prediction_lower,
+              .upper = fx.prediction_upper,
+              .k = static_cast<int>(fx.studies.size()),
+              .note = "DerSimonian-Laird"},
              {fx.random.r, fx.prediction_lower, fx.prediction_upper});
   }
   const RemlResult& r = m.reml;
-  if (r.iterations == 0 || r.cannot == "REML did not converge") {
+  if (!r.estimated) {
     rows.Cannot("reml_tau2", r.cannot);
     rows.Cannot("reml_knapp_hartung_r", r.cannot);
   } else {
-    rows.Add({"reml_tau2",
-              r.tau2,
-              {},
-              {},
-              {},
-              {},
-              r.k,
-              std::to_string(r.iterations) + " Fisher scoring steps"},
+    rows.Add({.statistic = "reml_tau2",
+              .value = r.tau2,
+              .k = r.k,
+              .note = std::to_string(r.iterations) + " Fisher scoring steps"},
              {r.tau2});
     if (!r.cannot.empty()) {
       rows.Cannot("reml_knapp_hartung_r", r.cannot);
     } else {
-      rows.Add({"reml_knapp_hartung_r", r.r, r.lower, r.upper, r.df, r.p, r.k, ""},
+      rows.Add({.statistic = "reml_knapp_hartung_r",
+                .value = r.r,
+                .lower = r.lower,
+                .upper = r.upper,
+                .df = r.df,
+                .p = r.p,
+                .k = r.k},
                {r.r, r.lower, r.upper, r.p});
     }
   }
   const LeaveOneOut& l = m.leave_one_out;
   if (!l.cannot.empty()) return rows.Cannot("leave_one_out_most_influential_r", l.cannot);
   const PooledCorrelation& p = l.rows[l.most].random;
-  rows.Add({"leave_one_out_most_influential_r",
-            p.r,
-            p.lower,
-            p.upper,
-            {},
-            {},
-            static_cast<int>(l.rows.size()) - 1,
-            "without " + name(l.rows[l.most].row)},
+  rows.Add({.statistic = "leave_one_out_most_influential_r",
+            .value = p.r,
+            .lower = p.lower,
+            .upper = p.upper,
+            .k = static_cast<int>(l.rows.size()) - 1,
+            .note = "without " + name(l.rows[l.most].row)},
            {p.r, p.lower, p.upper});
 }
 
@@ -298,7 +297,7 @@ void AddPCurveRows(RowList& rows, const PCurve& c) {
     if (!t->cannot.empty()) {
       rows.Cannot(statistic, t->cannot);
     } else {
-      rows.Add({statistic, t->z, {}, {}, {}, t->p, t->k, ""}, {t->z, t->p});
+      rows.Add({.statistic = statistic, .value = t->z, .p = t->p, .k = t->k}, {t->z, t->p});
     }
   }
 }

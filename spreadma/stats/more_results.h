@@ -40,10 +40,10 @@ std::string DefaultRowName(int row);
 // One figure of the results as a row of the report's tables; a figure without a number is
 // empty and the note says why.
 struct ResultRow {
-  std::string statistic;
-  std::optional<double> value, lower, upper, df, p;
-  std::optional<int> k;
-  std::string note;
+  std::string statistic = {};
+  std::optional<double> value = {}, lower = {}, upper = {}, df = {}, p = {};
+  std::optional<int> k = {};
+  std::string note = {};
 };
 
 // The rows of the methods beyond the pooled estimates and heterogeneity (bias, robustness,

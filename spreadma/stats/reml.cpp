@@ -97,6 +97,7 @@ RemlResult Reml(const StudyEffects& e) {
   }
   if (!converged) return r.cannot = "REML did not converge", r;
   r.tau2 = tau2;
+  r.estimated = true;
   r.boundary = tau2 < kTolerance;
   KnappHartung(e.studies, r);
   return r;

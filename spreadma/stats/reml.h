@@ -14,10 +14,11 @@ struct RemlResult {
   int k = 0;
   double tau2 = 0;
   int iterations = 0;
-  bool boundary = false;               // τ² ended at 0
-  double z = 0, se = 0;                // the pooled z and its Knapp-Hartung standard error
-  double t = 0, p = 0;                 // z / se and its two-tailed p with df
-  int df = 0;                          // k - 1
+  bool estimated = false;  // τ² converged (the interval may still be missing: see cannot)
+  bool boundary = false;   // τ² ended at 0
+  double z = 0, se = 0;    // the pooled z and its Knapp-Hartung standard error
+  double t = 0, p = 0;     // z / se and its two-tailed p with df
+  int df = 0;              // k - 1
   double r = 0, lower = 0, upper = 0;  // tanh of z and of z ∓ t(.975, df) se
 };
 

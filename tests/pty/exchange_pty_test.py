@@ -145,9 +145,12 @@ class CsvInTerminal(unittest.TestCase):
         a.wait_for(lambda: os.path.exists(path), "the saved CSV file")
         with open(path, "rb") as f:
             lines = f.read().split(b"\r\n")
-        self.assertEqual(lines[0], b"row,p,d,t,r,F,X2,z,N,p_origin,d_origin,t_origin,r_origin,"
-                                   b"F_origin,X2_origin,z_origin,N_origin")
-        self.assertTrue(lines[1].startswith(b"1,2.963277E-02,.8944272,2,.4082483,4,"), lines[1])
+        # The study labels are kept in their column.
+        self.assertEqual(lines[0], b"row,study,p,d,t,r,F,X2,z,N,p_origin,d_origin,t_origin,"
+                                   b"r_origin,F_origin,X2_origin,z_origin,N_origin")
+        self.assertTrue(lines[1].startswith(b"1,Smith 2001,2.963277E-02,.8944272,2,.4082483,4,"),
+                        lines[1])
+        self.assertTrue(lines[3].startswith(b'3,"Lee, K.",'), lines[3])
         self.assertEqual(len(lines), 6)  # four studies and the final line end
         self.assertEqual(a.screen.problems, [])
 

@@ -75,7 +75,7 @@ class MoreResultsWindow(unittest.TestCase):
         a.wait_for(lambda: self.window_line(0).startswith("── p-curve"), "p-curve section")
         self.assertIn("Right skew, full   Z ", a.screen.all_text())
         a.type(END)
-        a.wait_for(lambda: self.window_line(12).startswith("Study 5 "), "the last study")
+        a.wait_for(lambda: self.window_line(12).startswith("row 5 "), "the last study")
         a.type(HOME + DOWN)
         a.wait_for(lambda: self.window_line(0).startswith("Fixed-effect r"), "one line down")
         a.type(PGDN)
@@ -88,7 +88,7 @@ class MoreResultsWindow(unittest.TestCase):
         with open(printed, "rb") as f:
             out = f.read().decode("utf-8")
         for part in ("Ostrelan  More Results\r\n\r\nStudies (r, N > 3) 5\r\n",
-                     "\r\n── Robustness ", "\r\nREML τ²            ", "\r\nStudy 5        "):
+                     "\r\n── Robustness ", "\r\nREML τ²            ", "\r\nrow 5          "):
             self.assertIn(part, out)
         self.wait_shown("Printing Done", "the status line")
 

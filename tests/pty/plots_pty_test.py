@@ -6,7 +6,6 @@ Statistics > Funnel Plot.
 Usage: plots_pty_test.py PATH-TO-OSTRELAN
 """
 import os
-import subprocess
 import sys
 import unittest
 
@@ -15,17 +14,17 @@ from menu_keys import open_menu  # noqa: E402
 from ptyterm import Ostrelan  # noqa: E402
 
 EXE = None
-ESC, PGDN, END = b"\x1b", b"\x1b[6~", b"\x1b[F"
+ESC, PGDN, END, DELETE = b"\x1b", b"\x1b[6~", b"\x1b[F", b"\x1b[3~"
 ALT_F, ALT_S = b"\x1bf", b"\x1bs"
 
 
 class PlotsInTerminal(unittest.TestCase):
     def setUp(self):
         self.app = Ostrelan(EXE, args=["--printer=plot.prn"], env={"ESCDELAY": "25"})
-        lines = ["r,N"] + ["%.2f,%d" % ((i % 9) / 20.0, 20 + 3 * i) for i in range(1, 41)]
+        lines = ["study,r,N"] + ["S%02d,%.2f,%d" % (i, (i % 9) / 20.0, 20 + 3 * i)
+                                 for i in range(1, 41)]
         with open(os.path.join(self.app.dir, "forty.csv"), "w") as f:
             f.write("\n".join(lines) + "\n")
-        subprocess.run([EXE, "convert", "forty.csv", "FORTY.OL"], cwd=self.app.dir, check=True)
 
     def tearDown(self):
         self.app.close()
@@ -44,32 +43,32 @@ class PlotsInTerminal(unittest.TestCase):
         self.menu(ALT_F, "Open Data")
         a.type(b"o")
         a.wait_for(lambda: "File Name" in a.screen.all_text(), "the Open Data dialog")
-        a.type(b"FORTY\r")
-        a.wait_for(lambda: "FORTY.OL" in self.row(2), "the table of FORTY.OL")
+        a.type(b"forty.csv" + DELETE * 3 + b"\r")  # the offered .OL taken away
+        a.wait_for(lambda: "forty.csv" in self.row(2).lower(), "the table of forty.csv")
 
     def test_forest_plot_scrolls_sorts_prints_and_closes(self):
         a = self.app
         self.open_forty()
         self.menu(ALT_S, "Forest Plot")
         a.type(b"f")
-        a.wait_for(lambda: "Forest Plot" in self.row(1) and "Study 1 " in self.row(3),
+        a.wait_for(lambda: "Forest Plot" in self.row(1) and "S01 " in self.row(3),
                    "the forest plot window")
         self.assertIn("Weight", self.row(2))
         self.assertIn("of 40", self.row(24))
         a.type(PGDN)
-        a.wait_for(lambda: self.row(3).startswith("\u2551Study 16 "), "a page further\n" + self.row(3))
+        a.wait_for(lambda: self.row(3).startswith("\u2551S16 "), "a page further\n" + self.row(3))
         a.type(END)
-        a.wait_for(lambda: self.row(17).startswith("\u2551Study 40 "), "the last study")
+        a.wait_for(lambda: self.row(17).startswith("\u2551S40 "), "the last study")
         a.type(b"s")
         a.wait_for(lambda: "Study (by r)" in self.row(2), "sorted by r")
         a.type(b"p")
         a.wait_for(lambda: "Plot Printed" in self.row(25), "the print-out")
         with open(os.path.join(a.dir, "plot.prn"), encoding="utf-8") as f:
             printed = f.read()
-        self.assertIn("Study 40 ", printed)
+        self.assertIn("S40 ", printed)
         self.assertIn("Random effects", printed)
         a.type(ESC)
-        a.wait_for(lambda: "Forest Plot" not in self.row(1) and "FORTY.OL" in self.row(2),
+        a.wait_for(lambda: "Forest Plot" not in self.row(1) and "forty.csv" in self.row(2).lower(),
                    "the table again")
 
     def test_funnel_plot_opens_and_closes(self):
@@ -80,7 +79,7 @@ class PlotsInTerminal(unittest.TestCase):
         a.wait_for(lambda: "Funnel Plot" in self.row(1), "the funnel plot window")
         self.assertIn("k = 40", a.screen.all_text())
         a.type(ESC)
-        a.wait_for(lambda: "FORTY.OL" in self.row(2), "the table again")
+        a.wait_for(lambda: "forty.csv" in self.row(2).lower(), "the table again")
 
 
 if __name__ == "__main__":

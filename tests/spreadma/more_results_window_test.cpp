@@ -81,7 +81,7 @@ TEST_F(MoreResultsWindow, EndShowsTheLeaveOneOutTable) {
   be.Ext(scan::kF6).Ext(scan::kEnd);
   EXPECT_FALSE(Run());
   EXPECT_GOLDEN(con.screen(), "spreadma/more_results_end.golden");
-  EXPECT_EQ(Line(12).rfind("Study 10", 0), 0u) << Line(12);
+  EXPECT_EQ(Line(12).rfind("row 10", 0), 0u) << Line(12);
 }
 
 TEST_F(MoreResultsWindow, HomeComesBack) {
@@ -96,7 +96,7 @@ TEST_F(MoreResultsWindow, PrintsEveryLine) {
   const std::string& out = printer.Output();
   for (const char* part :
        {"Ostrelan  More Results\r\n\r\nStudies (r, N > 3) 10\r\n", "\r\n── Publication bias ──",
-        "\r\nEgger's test       intercept ", "\r\nStudy 10       ", "\f\r\n"}) {
+        "\r\nEgger's test       intercept ", "\r\nrow 10         ", "\f\r\n"}) {
     EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
   }
   EXPECT_NE(con.StatusText().find("Printing Done"), std::string::npos) << con.StatusText();

@@ -1,5 +1,5 @@
 // The report's more results: every section of the window of F6 in the text, and a row for each
-// method in the CSV output.
+// figure in the results table and the JSON document.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -14,19 +14,19 @@ namespace {
 const std::string kStudies =
     "study,N,t\r\nSmith 2001,22,2\r\nJones,42,1.5\r\n\"Lee, K.\",30,-0.5\r\nFour,60,2.5\r\n";
 
-std::string Report(test_common::TempDir& dir, bool csv) {
+std::string Report(test_common::TempDir& dir, const char* form) {
   const std::string path = (dir.path() / "studies.csv").string();
   test_common::WriteFile(path, kStudies);
   std::ostringstream out, err;
   std::vector<std::string> args = {"report", path};
-  if (csv) args.insert(args.begin() + 1, "--csv");
+  if (form != nullptr) args.insert(args.begin() + 1, form);
   EXPECT_EQ(ostrelan::RunReportCommand(args, out, err), ostrelan::kExitDone) << err.str();
   return out.str();
 }
 
 TEST(MoreResultsReport, TextHoldsEverySection) {
   test_common::TempDir dir("more-report");
-  const std::string out = Report(dir, false);
+  const std::string out = Report(dir, nullptr);
   for (const char* part : {
            "\nStudies (r, N > 3) 4\n",
            "\nFail-safe N        7  (Rosenthal, 1-tailed α .05, k = 4)\n\nWtd of F3 is",
@@ -46,20 +46,26 @@ TEST(MoreResultsReport, TextHoldsEverySection) {
   }
 }
 
-TEST(MoreResultsReport, CsvHasARowPerMethod) {
+// --results and --json: the rows after the fail-safe N, numbers in full precision.
+TEST(MoreResultsReport, ResultsHaveARowPerFigure) {
   test_common::TempDir dir("more-report");
-  const std::string out = Report(dir, true);
+  const std::string out = Report(dir, "--results");
   for (const char* part : {
-           "\r\negger_intercept,-1.02094,,,2,.79841,SE 3.5076 t -.291; k = 4\r\n",
-           "\r\nbegg_kendall_tau,0,,,,1,exact; k = 4\r\n",
-           "\r\ntrim_fill_random_r,",
-           "\r\nprediction_r,.2243566,-5.710618E-02,.4727813,,,DerSimonian-Laird; k = 4\r\n",
-           "\r\nreml_knapp_hartung_r,.2258245,",
-           "\"without Lee, K.; k = 3\"\r\n",
-           "\r\npcurve_flat_33_half_z,",
+           "\r\negger_intercept,-1.0209400646901932,,,2,0.7984100216714983,4,asymmetry\r\n",
+           "\r\negger_se,3.50",
+           "\r\nbegg_kendall_tau,0,,,,1,4,exact\r\n",
+           "\r\ntrim_fill_fixed_k0,0,,,,,4,missing on the right\r\n",
+           "\r\nprediction_r,0.22435657293876443,-0.057106183080874104,0.47278127399935893,,,4,"
+           "DerSimonian-Laird\r\n",
+           "\r\nreml_knapp_hartung_r,0.2258244660443028,",
+           ",3,\"without Lee, K.\"\r\n",
+           "\r\npcurve_flat_33_half_z,-0.7364204782598931,,,,0.2307374229570174,1,\r\n",
        }) {
     EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
   }
+  const std::string json = Report(dir, "--json");
+  EXPECT_NE(json.find("{\"statistic\": \"reml_tau2\", \"value\": 0.00697612"), std::string::npos)
+      << json;
 }
 
 }  // namespace

@@ -116,9 +116,6 @@ TEST(ReportCommand, RefusedEntriesGoToStandardErrorWithFileAndLine) {
   const Outcome run = RunProgram(dir, {"report", "bad.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "bad.csv:1: column Year: note: not a column of the table (p d t r F X2 z N, study, "
-            "row): ignored\n"
-            "bad.csv:3: column t: not a number (the decimal point is written \".\")\n"
             "bad.csv:3: column N: N must be over 2\n"
             "bad.csv:4: column t: infinity and NaN are not numbers the table can hold\n"
             "bad.csv:5: column t: not a number\n"
@@ -130,20 +127,23 @@ TEST(ReportCommand, RefusedEntriesGoToStandardErrorWithFileAndLine) {
 TEST(ReportCommand, CsvReport) {
   Dir dir;
   dir.Write("studies.csv", kStudies);
-  const Outcome run = RunProgram(dir, {"report", "--csv", "studies.csv"});
+  Outcome run = RunProgram(dir, {"report", "--csv", "studies.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string start =
       "row,study,p,d,t,r,F,X2,z,N,p_origin,d_origin,t_origin,r_origin,F_origin,X2_origin,"
-      "z_origin,N_origin\r\n"
+      "z_origin,N_origin,yi,vi\r\n"
       "1,Smith 2001,2.963277E-02,.8944272,2,.4082483,4,3.565948,1.888372,22,computed,computed,"
-      "typed,computed,computed,computed,computed,typed\r\n";
+      "typed,computed,computed,computed,computed,typed,0.4335073810735347,0.05263157894736842\r\n";
   EXPECT_EQ(run.out.substr(0, start.size()), start);
+  EXPECT_EQ(run.out.find("\r\n\r\n"), std::string::npos) << "one table";
+  run = RunProgram(dir, {"report", "studies.csv", "--results"});
+  EXPECT_EQ(run.status, 0) << run.err;
   for (const char* part :
-       {"\r\n\r\nresult,p,d,t,r,F,X2,z,N\r\nWtd,", "\r\nN,3,3,3,3,3,3,3,\r\n",
-        "\r\n\r\nstatistic,value,lower,upper,df,p,note\r\nk,3,,,,,\r\n", "\r\nfail_safe_N,",
-        "\"Rosenthal, one-tailed alpha .05, 3 studies with z\"\r\n"}) {
+       {"statistic,value,lower,upper,df,p,k,note\r\nWtd p,", "\r\nN N,", "\r\nfail_safe_N,"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
   }
+  run = RunProgram(dir, {"report", "studies.csv", "--results", "--json"});
+  EXPECT_EQ(run.status, 2);
 }
 
 // A CSV becomes a data file and back: the cells, flags and labels come back, byte for byte.
@@ -219,11 +219,14 @@ TEST(ReportCommand, HelpAndControlCharacters) {
   Dir dir;
   Outcome run = RunProgram(dir, {"report", "--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.substr(0, 38), "Usage:\n  ostrelan report FILE [--csv]\n");
+  EXPECT_EQ(run.out.substr(0, 29), "Usage:\n  ostrelan report FILE");
   // Names and labels from files reach the terminal without their control characters.
   dir.Write("x\x1b]0;t\x07.csv", "study,t\n\x1b[31mred\x9b,1\n");
   run = RunProgram(dir, {"report", "x\x1b]0;t\x07.csv"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.err,
+            "x?]0;t?.csv:2: column study: control characters or bytes that are not UTF-8: they "
+            "are read as ?\n");
   EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
   EXPECT_EQ(run.out.find('\x07'), std::string::npos);
   EXPECT_NE(run.out.find("Ostrelan report of x?]0;t?.csv\n"), std::string::npos) << run.out;

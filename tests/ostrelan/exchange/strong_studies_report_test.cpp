@@ -35,10 +35,16 @@ TEST(StrongStudiesReport, PZAndChiSquareOfEveryStudy) {
   EXPECT_EQ(status, 0);
   // p, X² and z to 7 digits; the references (60-digit mpmath) are 1.5187360e-22 with z
   // 9.9344727, 2.0641353e-19 with z 9.1170696, and z 13.515957 of the smallest normal single.
-  for (const char* row : {"\r\n1,1.175494E-38,", ",182.6811,13.51596,1000,", "\r\n2,1.175494E-38,",
-                          ",182.6811,13.51596,32767,", "\r\n3,1.518736E-22,", ",9.934472,1000,",
-                          "\r\n4,2.064135E-19,", ",9.117069,142,", "\r\nN,4,4,4,4,4,4,4,"}) {
+  for (const char* row :
+       {"\r\n1,,1.175494E-38,", ",182.6811,13.51596,1000,", "\r\n2,,1.175494E-38,",
+        ",182.6811,13.51596,32767,", "\r\n3,,1.518736E-22,", ",9.934472,1000,",
+        "\r\n4,,2.064135E-19,", ",9.117069,142,"}) {
     EXPECT_NE(csv.find(row), std::string::npos) << row << "\n" << csv;
+  }
+  const std::string results = Output("report " + std::string(pattern) + " --results", status);
+  EXPECT_EQ(status, 0);
+  for (const char* row : {"\r\nN p,4,", "\r\nN X2,4,", "\r\nN z,4,"}) {
+    EXPECT_NE(results.find(row), std::string::npos) << row << "\n" << results;
   }
   const std::string text = Output("report " + std::string(pattern), status);
   EXPECT_EQ(status, 0);

@@ -25,6 +25,12 @@ namespace {
 class Recorder final : public CsvStudySink {
  public:
   void Header(bool is_export) override { is_export_ = is_export; }
+  void Columns(const std::vector<std::string>& names) override {
+    if (names.empty()) return;
+    std::string line = "columns:" + std::to_string(names.size());
+    for (std::size_t i = 0; i < names.size() && i < 3; ++i) line += ":" + names[i];
+    log.push_back(line);
+  }
   void Note(const CsvNote& n) override {
     log.push_back("note:" + std::to_string(n.line) + ":" + n.column + ":" + n.message +
                   (n.refused ? ":refused" : ""));
@@ -47,6 +53,7 @@ class Recorder final : public CsvStudySink {
       if (s.origins[c] != 0)
         line += " " + std::string(CsvColumnName(c)) + "#" + std::to_string(s.origins[c]);
     }
+    for (const auto& e : s.extras) line += " [" + std::to_string(e.column) + "]=" + e.text;
     log.push_back(line);
     for (const CsvNote& n : s.notes) Note(n);
   }
@@ -185,18 +192,24 @@ TEST(CsvRead, CellsInFileOrderAndRowsInTurn) {
       "NA,1999,.,Jones\n"
       "40,,-1.5\n";
   EXPECT_EQ(Read(file), (std::vector<std::string>{
-                            "note:1:Year:not a column of the table (p d t r F X2 z N, study, "
-                            "row): ignored",
-                            "study:2:1:Smith: N=22 t=2",
-                            "study:5:2:Jones:",
+                            "columns:1:Year",
+                            "study:2:1:Smith: N=22 t=2 [0]=2001",
+                            "study:5:2:Jones: [0]=1999",
                             "study:6:3:: N=40 t=-1.5",
                         }));
 }
 
 TEST(CsvRead, SemicolonsAndDecimalCommas) {
-  EXPECT_EQ(Read("study;t;N\n\"Lee; K.\";1,5;20\n"),
+  // A semicolon file may write decimal commas: one comma and no point.
+  EXPECT_EQ(Read("study;t;N;d\n\"Lee; K.\";1,5;20;1,000.5\n"),
+            (std::vector<std::string>{"study:2:1:Lee; K.: t=1.5 N=20 d=!not a number (the "
+                                      "decimal point is written \".\")"}));
+  EXPECT_EQ(Read("t;N\n-0,25;1e1\n,5;\"3,0\"\n"),
+            (std::vector<std::string>{"study:2:1:: t=-.25 N=10", "study:3:2:: t=.5 N=3"}));
+  // In a comma file a decimal comma stays refused (and "1,5" is two fields anyway).
+  EXPECT_EQ(Read("t,N\n\"1,5\",20\n"),
             (std::vector<std::string>{
-                "study:2:1:Lee; K.: t=!not a number (the decimal point is written \".\") N=20"}));
+                "study:2:1:: t=!not a number (the decimal point is written \".\") N=20"}));
   // A comma in a study name does not make a semicolon file a comma file.
   EXPECT_EQ(Read("study;t;N\nLee, K.;1.5;20\n"),
             (std::vector<std::string>{"study:2:1:Lee, K.: t=1.5 N=20"}));
@@ -212,7 +225,8 @@ TEST(CsvRead, QuotedFields) {
       "x\"y,5\r";
   EXPECT_EQ(Read(file), (std::vector<std::string>{
                             "study:2:1:A \"quoted\" name: t=1",
-                            "study:3:2:two\nlines: t=2",
+                            "study:3:2:two lines: t=2",
+                            "note:3:study:tabs and line ends are read as blanks",
                             "study:5:3:blank before: t=3",
                             "study:6:4:: t=4",
                             "study:7:5:x\"y: t=5",
@@ -301,16 +315,14 @@ TEST(CsvRead, MoreStudiesThanATableHolds) {
   EXPECT_EQ(rec.count, 32767);
 }
 
-// Unknown columns are named one by one only up to a limit; very wide headers stay cheap.
+// Further columns are kept up to a limit; very wide headers stay cheap.
 TEST(CsvRead, ManyUnknownColumns) {
   std::string header = "t";
   for (int i = 0; i < 5000; ++i) header += ",c" + std::to_string(i);
   const auto log = Read(header + "\n1\n");
-  ASSERT_EQ(log.size(), kCsvHeaderNoteLimit + 3);
-  EXPECT_EQ(log[kCsvHeaderNoteLimit], "note:1::" + std::to_string(4095 - kCsvHeaderNoteLimit) +
-                                          " more columns that are not columns of the table: "
-                                          "ignored");
-  EXPECT_EQ(log[kCsvHeaderNoteLimit + 1], "note:1::the columns after the 4096th are ignored");
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "note:1::the columns after the 4096th are ignored");
+  EXPECT_EQ(log[1], "columns:4095:c0:c1:c2");
   EXPECT_EQ(log.back(), "study:2:1:: t=1");
 }
 
@@ -368,12 +380,11 @@ TEST(CsvWrite, ExportText) {
             "3,,,,,,,,.1234568,,,,,,,,dialog\r\n"
             "4,,,,,,,,,typed,,,,,,,\r\n"
             "5,,-1.5E-09,,,,,,,,-3,,,,,,\r\n");
-  std::vector<std::string> labels(21);
-  labels[2] = "Lee, K.";
-  labels[3] = " \"B\"";
-  const std::string text = StudiesCsvText(data, &labels);
+  data.MutableText(2).SetLabel("Lee, K.");
+  data.MutableText(3).SetLabel("\"B\" ");
+  const std::string text = StudiesCsvText(data);
   EXPECT_NE(text.find("\r\n2,\"Lee, K.\",,,,,,,,,,,,,,,,\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r\n3,\" \"\"B\"\"\",,,,,,,,.1234568,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n3,\"\"\"B\"\"\",,,,,,,,.1234568,"), std::string::npos) << text;
 }
 
 TEST(CsvWrite, SaveIsSafe) {

@@ -94,9 +94,9 @@ TEST(CsvImport, PlainFilesAreTyped) {
   EXPECT_EQ(b[kT], -2.5f);
   EXPECT_EQ(b[kF], -6.25f);
   for (int c : {kP, kD, kR, kX2, kZ, kN}) EXPECT_EQ(b[c], BlankValue) << c;
-  EXPECT_EQ(r.labels.size(), 101u);
-  EXPECT_EQ(r.labels[1], "A");
-  EXPECT_EQ(r.labels[2], "B");
+  EXPECT_EQ(data.texts.size(), 101u);
+  EXPECT_EQ(data.LabelOf(1), "A");
+  EXPECT_EQ(data.LabelOf(2), "B");
   for (const auto& row : data.results) {
     for (int c = kP; c <= kN; ++c) EXPECT_EQ(row[c], BlankValue);
   }

@@ -124,8 +124,12 @@ TEST(MoreResultRows, ThreeStudies) {
   std::vector<std::string> names;
   for (const auto& row : rows) names.push_back(row.statistic);
   const std::vector<std::string> expected = {"egger_intercept",
+                                             "egger_se",
+                                             "egger_t",
                                              "begg_kendall_tau",
+                                             "trim_fill_fixed_k0",
                                              "trim_fill_fixed_r",
+                                             "trim_fill_random_k0",
                                              "trim_fill_random_r",
                                              "prediction_r",
                                              "reml_tau2",
@@ -137,11 +141,14 @@ TEST(MoreResultRows, ThreeStudies) {
                                              "pcurve_flat_33_half_z"};
   EXPECT_EQ(names, expected);
   EXPECT_NEAR(*rows[0].value, 3.3728509, 2e-7);
-  EXPECT_EQ(*rows[2].k, 5);  // three studies and two filled
-  EXPECT_EQ(rows[2].note, "2 filled on the left");
-  EXPECT_NEAR(*rows[4].lower, -.2114408, 2e-7);
-  EXPECT_EQ(rows[7].note, "without Study 2");
-  EXPECT_EQ(rows[8].note, "cannot be computed: no study with a positive t and p below .05");
+  EXPECT_NEAR(*rows[1].value, 4.4750610, 2e-7);
+  EXPECT_EQ(*rows[4].value, 2);  // two filled
+  EXPECT_EQ(rows[4].note, "missing on the left");
+  EXPECT_EQ(*rows[5].k, 5);  // three studies and two filled
+  EXPECT_EQ(rows[5].note, "2 filled on the left");
+  EXPECT_NEAR(*rows[8].lower, -.2114408, 2e-7);
+  EXPECT_EQ(rows[11].note, "without Study 2");
+  EXPECT_EQ(rows[12].note, "cannot be computed: no study with a positive t and p below .05");
 }
 
 }  // namespace
