@@ -3,13 +3,16 @@
 // move, of a page move and of a typed digit's echo, the time from Enter to the presented frame
 // for an entry that converts its row, and F3 over the largest table.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "console/console.h"
+#include "console/terminal_info.h"
 #include "console/terminal_output.h"
 #include "spreadma/data/table_data.h"
 #include "spreadma/table_entry.h"
@@ -24,11 +27,24 @@ using Clock = std::chrono::steady_clock;
 class BenchBackend final : public console::Backend {
  public:
   using NextKey = std::function<std::string(long index)>;
-  BenchBackend(benchmark::State& state, NextKey next) : state_(state), next_(std::move(next)) {}
+  // A key text that starts with this byte is delivered as a paste of the rest.
+  static constexpr char kPasteMark = '\x01';
+  BenchBackend(benchmark::State& state, NextKey next, console::OutputOptions output = {})
+      : state_(state), next_(std::move(next)), writer_(std::move(output)) {}
 
   void Present(const console::Screen& screen) override {
     bytes_ += static_cast<long>(writer_.Update(screen).size());
+    const auto now = Clock::now();
+    if (presents_++ > 0) longestGapMicros_ = std::max(longestGapMicros_, Micros(lastPresent_, now));
+    lastPresent_ = now;
   }
+  static double Micros(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+  }
+  // The longest time between two frames since the last reset (while a key was handled).
+  double longestGapMicros_ = 0;
+  long presents_ = 0;
+  Clock::time_point lastPresent_;
   std::optional<console::Event> NextEvent(std::optional<int>) override {
     const auto now = Clock::now();
     if (index_ > 0) {  // the key before this one ends here: it was handled and presented
@@ -44,6 +60,7 @@ class BenchBackend final : public console::Backend {
     bytesBefore_ = bytes_;
     std::string key = next_(index_++);
     keyStart_ = Clock::now();
+    if (!key.empty() && key[0] == kPasteMark) return console::Event::Paste(key.substr(1));
     return console::Event::Key(std::move(key));
   }
   bool HasColours() const override { return true; }
@@ -72,6 +89,21 @@ void FillRows(spreadma::TableModel& model) {
   }
 }
 
+// The frame writer's options for xterm-256color as its terminfo description gives them (the
+// scroll region with SU and SD among them).
+console::OutputOptions XtermOutput() {
+  setenv("TERM", "xterm-256color", 1);
+  const console::TerminalInfo info = console::LoadTerminalInfo(STDOUT_FILENO);
+  console::OutputOptions o;
+  o.cursorShape = info.modes.cursorShape;
+  o.cursorShow = info.modes.cursorShow;
+  o.cursorHide = info.cursorHide;
+  o.sgrOffCodes = info.sgrOffCodes;
+  o.protectLastCell = info.protectLastCell;
+  o.scroll = info.scroll;
+  return o;
+}
+
 struct Run {
   console::SteadyClock clock;
   console::MemoryPrinter printer;
@@ -80,8 +112,9 @@ struct Run {
   spreadma::DataTable table{con};
   spreadma::SharedVariables shared;
 
-  Run(benchmark::State& state, BenchBackend::NextKey next, int rows)
-      : backend(state, std::move(next)) {
+  Run(benchmark::State& state, BenchBackend::NextKey next, int rows,
+      console::OutputOptions output = {})
+      : backend(state, std::move(next), std::move(output)) {
     con.scheme() = console::ColorScheme::ForDisplayKind(7);
     shared.MaxRows = static_cast<std::int16_t>(rows);
     shared.TableState = 0;
@@ -123,6 +156,80 @@ void BM_CursorMoveScrolling(benchmark::State& state) {
   state.counters["bytes_per_key"] = keys ? static_cast<double>(bytes) / keys : 0;
 }
 BENCHMARK(BM_CursorMoveScrolling);
+
+// The bytes a scrolling Down or Up sends at the least: the new row's 78 cells with its colour
+// change and cursor move, the old cursor cell's highlight taken off and the new one put on, the
+// entry line's row number, and the scroll's own control bytes.
+constexpr double kScrollFloorBytes = 140;
+
+// A scrolling Down (2,000 at the bottom row, then as many Ups at the top) on xterm-256color,
+// whose terminal scrolls the rows: CPU time per key, bytes per key beside the floor.
+void BM_ScrollingDownXterm(benchmark::State& state) {
+  long bytes = 0, keys = 0, most = 0;
+  Run run(
+      state, [](long i) { return console::ExtendedKey((i / 2000) % 2 ? scan::kUp : scan::kDown); },
+      32767, XtermOutput());
+  run.backend.onKeyDone_ = [&](long index, long b, double) {
+    if (index % 2000 < 15) return;  // the cursor reaching the window's edge scrolls nothing
+    bytes += b;
+    most = std::max(most, b);
+    ++keys;
+  };
+  run.Go();
+  state.counters["bytes_per_key"] = keys ? static_cast<double>(bytes) / keys : 0;
+  state.counters["max_bytes_per_key"] = static_cast<double>(most);
+  state.counters["floor_bytes"] = kScrollFloorBytes;
+}
+BENCHMARK(BM_ScrollingDownXterm);
+
+// A notch of the mouse wheel (three rows, the cursor with them) on xterm-256color: bytes per
+// notch, 1,000 notches down then as many up.
+void BM_WheelNotchXterm(benchmark::State& state) {
+  long bytes = 0, keys = 0, most = 0;
+  Run run(
+      state,
+      [](long i) {
+        return console::ExtendedKey((i / 1000) % 2 ? scan::kWheelUp : scan::kWheelDown);
+      },
+      32767, XtermOutput());
+  run.backend.onKeyDone_ = [&](long, long b, double) {
+    bytes += b;
+    most = std::max(most, b);
+    ++keys;
+  };
+  run.Go();
+  state.counters["bytes_per_notch"] = keys ? static_cast<double>(bytes) / keys : 0;
+  state.counters["max_bytes_per_notch"] = static_cast<double>(most);
+}
+BENCHMARK(BM_WheelNotchXterm);
+
+// A pasted block of 1,000 rows x 2 columns (z and N, cells of a spreadsheet) into a table of
+// 1,000 rows from row 1: the time from the paste to its last frame, and the longest time
+// between two frames meanwhile.
+void BM_PasteBlock1000x2(benchmark::State& state) {
+  std::string block(1, BenchBackend::kPasteMark);
+  for (int r = 1; r <= 1000; ++r)
+    block += std::to_string(1.5 + (r % 50) / 25.0).substr(0, 5) + "\t" +
+             std::to_string(20 + r % 80) + "\n";
+  double worst = 0, gap = 0;
+  long pastes = 0;
+  Run run(
+      state, [&](long) { return block; }, 1000);
+  run.table.Model().view().cursor_column = spreadma::kZ;  // z and N
+  run.shared.TableState = 2;
+  run.backend.onKeyDone_ = [&](long, long, double micros) {
+    worst = std::max(worst, micros);
+    gap = std::max(gap, run.backend.longestGapMicros_);
+    run.backend.longestGapMicros_ = 0;
+    ++pastes;
+  };
+  run.Go();
+  if (pastes > 0 && run.table.Model().values()[1000][spreadma::kN] != 20 + 1000 % 80)
+    state.SkipWithError("the block did not reach row 1,000");
+  state.counters["worst_paste_to_last_frame_ms"] = worst / 1000;
+  state.counters["longest_between_frames_ms"] = gap / 1000;
+}
+BENCHMARK(BM_PasteBlock1000x2)->Unit(benchmark::kMillisecond);
 
 // Page Down and Page Up in turn over full rows: bytes per page move.
 void BM_PageMove(benchmark::State& state) {

@@ -20,6 +20,9 @@ class Backend {
   // With no time-out it waits until an event arrives (an idle program sleeps here).
   virtual std::optional<Event> NextEvent(std::optional<int> timeoutMs) = 0;
 
+  // The terminal has one row less than the screen: it shows rows 1-23 and the status line on
+  // its last row, leaving row 24 out.
+  virtual bool ShortTerminal() const { return false; }
   virtual bool HasColours() const = 0;
   virtual bool HasMouse() const = 0;
   virtual void Bell() = 0;
@@ -30,6 +33,9 @@ class Backend {
   // The character the terminal sends for Backspace (termios erase), 8 when unknown.
   virtual int EraseChar() const { return 8; }
 
+  // The terminal's contents are no longer to be trusted (the user asked for a redraw): the
+  // next present sends the whole screen.
+  virtual void ForgetShown() {}
   // Runs fn with the terminal given back to the ordinary line mode (another program runs in
   // it), then takes the terminal again and repaints everything. Returns fn's result.
   virtual int RunOutside(const std::function<int()>& fn) { return fn(); }

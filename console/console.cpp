@@ -29,6 +29,7 @@ std::string PrinterBytes(char ch) {
 Console::Console(Backend& backend, Clock& clock, Printer& printer)
     : backend_(backend), clock_(clock), printer_(printer) {
   files_.SetKeyDiscarder([this] { FlushKeys(); });
+  screen_.SetShortTerminal(backend_.ShortTerminal());
 }
 
 void Console::Present() {
@@ -68,6 +69,18 @@ bool Console::WaitForInputUntil(std::int64_t deadlineMicros) {
   }
 }
 
+void Console::ApplyPaste(const std::string& text) {
+  if (blockPastes_ && text.find_first_of("\t\n") != std::string::npos) {
+    pastedBlock_ = text;
+    if (keys_.size() < kMaxQueuedKeys) keys_.push_back({ExtendedKey(scan::kPastedBlock), false});
+    return;
+  }
+  for (char c : text) {
+    if (keys_.size() >= kMaxQueuedKeys) break;
+    keys_.push_back({std::string(1, c == '\t' || c == '\n' ? ' ' : c), false});
+  }
+}
+
 void Console::Apply(const Event& e) {
   switch (e.type) {
     case Event::Type::Key:
@@ -93,8 +106,12 @@ void Console::Apply(const Event& e) {
       }
       break;
     }
+    case Event::Type::Paste:
+      ApplyPaste(e.key.text);
+      break;
     case Event::Type::Resize:
       presented_ = 0;  // the back end repaints in full on the next present
+      screen_.SetShortTerminal(backend_.ShortTerminal());
       break;
     case Event::Type::Quit:
       throw QuitRequested{e.signal};
@@ -140,6 +157,19 @@ int Console::KeysPending() const {
 int Console::AltHeld() const {
   backend_.Polled();
   return !keys_.empty() && keys_.front().alt ? -1 : 0;
+}
+
+void Console::HoldAltKey() {
+  if (!keys_.empty() && keys_.front().alt) keys_.front().held = true;
+}
+
+void Console::FlushKeys() {
+  const bool keep = !keys_.empty() && keys_.front().held;
+  if (keep) {
+    keys_.erase(keys_.begin() + 1, keys_.end());
+  } else {
+    keys_.clear();
+  }
 }
 
 int Console::MouseInit() {

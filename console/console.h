@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/backend.h"
 #include "console/clock.h"
@@ -68,6 +69,11 @@ class Console {
 
   // Presents the screen if it changed since the last time.
   void Present();
+  // Has the next present send the whole screen to the terminal (Ctrl+L, ReDraw Screen).
+  void RepaintTerminal() {
+    backend_.ForgetShown();
+    presented_ = 0;
+  }
   // For long work that does not wait for input (a combination over many rows, an import, a
   // scan to the end of a file, printing): presents the screen when at least kPresentInterval
   // passed on the clock since the last present, so that a "Please Wait" or a counter drawn
@@ -104,8 +110,19 @@ class Console {
   void PushKeyFront(std::string_view keyText);
   // -1 while an Alt+key waits at the head of the buffer, else 0.
   int AltHeld() const;
-  // Discards every key waiting.
-  void FlushKeys() { keys_.clear(); }
+  // Marks the Alt+key at the head of the buffer as still held: it ended a table hand-over and
+  // stays for the menu bar however many hand-overs follow, so a discard of the keys typed
+  // ahead (FlushKeys, as a file copy does) keeps it. Nothing happens when no Alt+key waits.
+  void HoldAltKey();
+  // Pastes: while the taker is on (the table, waiting for its next key), a pasted text holding
+  // tabs or line ends waits here as one block, announced by the key of scan::kPastedBlock in
+  // the buffer; any other paste, and every paste while it is off, arrives as typed characters
+  // (tabs and line ends as blanks).
+  void TakeBlockPastes(bool on) { blockPastes_ = on; }
+  // The block the last kPastedBlock key announced ("" once taken, or when none came).
+  std::string TakePastedBlock() { return std::exchange(pastedBlock_, std::string()); }
+  // Discards every key waiting, except an Alt+key marked held (HoldAltKey).
+  void FlushKeys();
 
   // Mouse services (do nothing, or give zeros, until MouseInit found a mouse).
   int MouseInit();
@@ -147,8 +164,10 @@ class Console {
   struct QueuedKey {
     std::string text;
     bool alt = false;
+    bool held = false;  // see HoldAltKey
   };
   void Apply(const Event& e);
+  void ApplyPaste(const std::string& text);
 
   Backend& backend_;
   Clock& clock_;
@@ -158,6 +177,8 @@ class Console {
   std::int64_t presentedMicros_ = 0;  // the clock's reading at the last present
   std::deque<QueuedKey> keys_;
   EditLineMemory editLine_;
+  bool blockPastes_ = false;
+  std::string pastedBlock_;
   ColorScheme scheme_;
   StatusLine status_;
   DosFiles files_;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "console/dos_errors.h"
+#include "console/file_names.h"
 
 namespace console {
 
@@ -19,7 +20,6 @@ using namespace dos_error;
 namespace {
 
 constexpr int kFirstHandle = 5;  // 0-4 are the standard devices' handles
-constexpr std::size_t kMaxNameLength = 64;
 constexpr std::size_t kMinCopyBuffer = 65;
 constexpr std::size_t kListItemWidth = 12;
 
@@ -140,17 +140,26 @@ bool IsDirectory(const std::string& path) {
   return stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of dir named like component without regard to case; the first in byte order.
-std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view component) {
+// The entries of dir named like component without regard to case, in byte order.
+std::vector<std::string> EntriesIgnoringCase(const std::string& dir, std::string_view component) {
+  std::vector<std::string> found;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return std::nullopt;
-  std::optional<std::string> best;
+  if (d == nullptr) return found;
   while (dirent* e = readdir(d)) {
     std::string_view entry(e->d_name);
-    if (SameIgnoringCase(entry, component) && (!best || entry < *best)) best = std::string(entry);
+    if (SameIgnoringCase(entry, component)) found.emplace_back(entry);
   }
   closedir(d);
-  return best;
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The one entry of dir named like component without regard to case; none when there is no such
+// entry or there are several (the program never guesses between them).
+std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view component) {
+  std::vector<std::string> found = EntriesIgnoringCase(dir, component);
+  if (found.size() != 1) return std::nullopt;
+  return found.front();
 }
 
 }  // namespace
@@ -193,6 +202,13 @@ long ReadAll(int fd, char* data, std::size_t count) {
   return static_cast<long>(got);
 }
 
+bool NameBeyondLimits(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return true;
+  const NameFault fault = FindNameFault(name);
+  return fault == NameFault::kEmpty || fault == NameFault::kComponentTooLong ||
+         fault == NameFault::kPathTooLong;
+}
+
 bool HasWildcards(std::string_view name) {
   return name.find_first_of("?*") != std::string_view::npos;
 }
@@ -229,6 +245,58 @@ std::string ResolveFileName(std::string_view name) {
   }
 }
 
+std::vector<std::string> CaseVariants(std::string_view name) {
+  auto [dir, last] = SplitPath(name);
+  const std::string dirPath = dir.empty() ? std::string() : ResolveFileName(dir);
+  std::vector<std::string> variants;
+  for (const std::string& entry : EntriesIgnoringCase(dirPath, last))
+    variants.push_back(Join(dir, entry));
+  return variants;
+}
+
+std::vector<std::string> Subdirectories(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode))
+      names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end(), ListOrder);
+  return names;
+}
+
+bool IsDirectoryPath(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFilePath(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string WhyNotAFile(std::string_view name) {
+  if (NameBeyondLimits(name)) return {};
+  const std::string path = ResolveFileName(name);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) return "symbolic links go round in a loop";
+    const std::vector<std::string> variants = CaseVariants(name);
+    if (variants.size() < 2) return {};
+    std::string text = "several files differ only in case:";
+    for (std::size_t i = 0; i < variants.size() && i < 3; ++i)
+      text += (i == 0 ? " " : ", ") + std::string(LastComponent(variants[i]));
+    return variants.size() > 3 ? text + ", ..." : text;
+  }
+  if (S_ISDIR(st.st_mode)) return "it is a directory";
+  if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+  return {};
+}
+
 DosFiles::DosFiles(std::function<void()> discardTypedKeys)
     : discardTypedKeys_(std::move(discardTypedKeys)) {}
 
@@ -255,10 +323,10 @@ void DosFiles::FailPath(int err, const std::string& path) {
   }
 }
 
-// Names of 0 or more than 64 characters, or holding a NUL, are refused before the system sees
-// them.
+// Names the system cannot take (empty, a NUL, a part over 255 bytes, over 4,096 bytes) are
+// refused before the system sees them.
 bool DosFiles::NameIsBad(std::string_view name) {
-  if (name.empty() || name.size() > kMaxNameLength || name.find('\0') != std::string_view::npos) {
+  if (NameBeyondLimits(name)) {
     Fail(kBadFileName);
     return true;
   }
@@ -292,6 +360,12 @@ std::vector<std::string> DosFiles::Matches(std::string_view pattern) {
   closedir(d);
   std::sort(names.begin(), names.end(), ListOrder);
   return names;
+}
+
+std::vector<std::string> DosFiles::MatchingNames(std::string_view pattern) {
+  error_ = 0;
+  if (NameIsBad(pattern)) return {};
+  return Matches(pattern);
 }
 
 int DosFiles::FileExists(std::string_view name) {

@@ -3,8 +3,9 @@
 // DosErrorText. Every service resets the number when it starts, so it always describes the last
 // service called.
 //
-// Names are texts of 1 to 64 characters; letter case does not matter: a name that does not exist
-// as typed finds the entry of its directory whose name is the same without regard to case.
+// Names are this system's names (console/file_names.h): empty ones, ones holding a NUL, with a
+// part over 255 bytes or over 4,096 bytes are refused with error 64. A name that does not exist
+// as typed finds the one entry of its directory whose name is the same without regard to case.
 // Patterns hold "?" and "*" and match names the way DOS matches 8.3 names, with the name and the
 // extension (the part after the last dot) of any length.
 #pragma once
@@ -29,6 +30,10 @@ std::string DosErrorText(int number);
 // the way is missing use 76).
 int DosErrorFromErrno(int err);
 
+// True when the system cannot take the name (error 64): empty, a NUL, a part over 255 bytes, a
+// path over 4,096 bytes.
+bool NameBeyondLimits(std::string_view name);
+
 // True when the name holds "?" or "*".
 bool HasWildcards(std::string_view name);
 
@@ -46,8 +51,9 @@ using ByteSink = std::function<bool(std::string_view piece)>;
 using ByteProducer = std::function<void(const ByteSink& sink)>;
 
 // Writes a whole file so that a failure or a crash part-way never leaves it half-written. The
-// name is found as ResolveFileName finds it; a symbolic link is followed to the file it names
-// (which is created when missing). Returns 0 or an error number of the table:
+// name's directory is found as ResolveFileName finds it, its last part is taken as typed (a file
+// whose name differs only in case is another file); a symbolic link is followed to the file it
+// names (which is created when missing). Returns 0 or an error number of the table:
 // - a new file, or a file with one name in a writable directory, is written to a temporary file
 //   beside it, flushed to disk and renamed over it, the directory then flushed too. The file
 //   keeps its permissions, and its owner and group (when the program may not give them to the
@@ -59,13 +65,28 @@ using ByteProducer = std::function<void(const ByteSink& sink)>;
 //   program dies part-way it holds the old contents;
 // - an existing name that is not a regular file (a directory, FIFO or device), or a file the
 //   program may not write, is refused with 75 and never touched;
-// - temporary files left in the directory by saves of processes that no longer run are removed.
+// - temporary files left in the directory by saves of processes that no longer run are removed,
+//   and so are their unfinished copies of old contents.
 // Temporary files are named "." + name + ".ostrelan-" + pid + "-" + n + ".tmp"; copies put
-// aside are named name + ".ostrelan-" + pid + ".old".
+// aside are named name + ".ostrelan-" + pid + "-i" + inode + "d" + device + ".part" while they
+// are made and
+// ".old" instead of ".part" once they hold the old contents whole. A ".old" copy of a process
+// that no longer runs is what a save killed part-way left: FindInterruptedSaves finds it.
 int WriteFileSafely(std::string_view path, const ByteProducer& produce);
 int WriteFileSafely(std::string_view path, std::string_view bytes);
+// The copies of old contents that in-place saves of path, killed part-way, left (the file may
+// then hold part of its new contents), oldest first; empty when there are none. The oldest holds
+// what the file was before the first of those saves.
+std::vector<std::string> FindInterruptedSaves(std::string_view path);
+// Writes a copy back into path, in place (other names of the file see it too), and removes the
+// copy. 0 or an error number.
+int RestoreInterruptedSave(std::string_view path, const std::string& copy);
+// Removes copies FindInterruptedSaves found (the user keeps the file as it is).
+void DiscardInterruptedSaves(const std::vector<std::string>& copies);
+
 // The message for an error number WriteFileSafely gave for path: the error's text, with the
-// reason added when the name is not a regular file.
+// reason added when the name is not a regular file; symbolic links that go round in a loop have
+// a text of their own.
 std::string WriteErrorMessage(std::string_view path, int number);
 
 // Whether one directory entry name matches a pattern without directory part. Name and pattern
@@ -76,10 +97,25 @@ std::string WriteErrorMessage(std::string_view path, int number);
 bool DosNameMatches(std::string_view pattern, std::string_view name);
 
 // The path under which a name is found on disk: the name as typed when it exists; otherwise each
-// component that does not exist as typed is replaced by the entry of its directory with the same
-// name without regard to case (the first in byte order when there are several); a component
-// without such an entry, and everything after it, stay as typed.
+// component that does not exist as typed is replaced by the one entry of its directory with the
+// same name without regard to case; a component without such an entry, or with several (two
+// files that differ only in case), and everything after it, stay as typed.
 std::string ResolveFileName(std::string_view name);
+// The entries whose names are the name's last component without regard to case, each with the
+// name's directory part, in byte order (more than one: the name is ambiguous).
+std::vector<std::string> CaseVariants(std::string_view name);
+
+// The subdirectories of dir ("" is the current one), without "." and ".." and without those
+// whose names start with a dot, in case-insensitive order; empty when dir cannot be read.
+std::vector<std::string> Subdirectories(const std::string& dir);
+// True when path names a directory (symbolic links followed).
+bool IsDirectoryPath(const std::string& path);
+// True when path, exactly as spelled, names a regular file (symbolic links followed).
+bool IsRegularFilePath(const std::string& path);
+// Why a name cannot be opened as a file, for a message: "it is a directory", "symbolic links go
+// round in a loop", "it is not a regular file", "several files differ only in case: A, B", or
+// empty when none of these holds.
+std::string WhyNotAFile(std::string_view name);
 
 // Opens an existing regular file for reading (a FIFO or a device is never waited on): the
 // descriptor, or -1 with errno set (EACCES for anything that is not a regular file).
@@ -97,6 +133,9 @@ class DosFiles {
     discardTypedKeys_ = std::move(discardTypedKeys);
   }
 
+  // The names of the regular files matching a pattern (which may hold a directory part), in
+  // case-insensitive order, without the directory part; sets the error when the search fails.
+  std::vector<std::string> MatchingNames(std::string_view pattern);
   // -1 when a regular file matches the name or pattern, else 0. No match sets no error; a missing
   // directory gives 76, an unreadable one 75, a bad name 64.
   int FileExists(std::string_view name);

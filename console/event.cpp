@@ -11,6 +11,12 @@ constexpr int kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38,
 
 }  // namespace
 
+int WheelAsArrow(int scanCode) {
+  if (scanCode == scan::kWheelUp) return scan::kUp;
+  if (scanCode == scan::kWheelDown) return scan::kDown;
+  return scanCode;
+}
+
 std::string ExtendedKey(int scanCode) {
   std::string k(1, '\0');
   k.push_back(static_cast<char>(scanCode & 0xFF));

@@ -49,6 +49,9 @@ inline constexpr int kF12 = 134;
 // a loop that does not know them passes them by as any key it has no use for.
 inline constexpr int kWheelUp = 240;
 inline constexpr int kWheelDown = 241;
+// Not a PC key either: a pasted block of cells (tabs or line ends in a paste) waits for the
+// table in the console (Console::TakePastedBlock).
+inline constexpr int kPastedBlock = 242;
 }  // namespace scan
 
 // Character codes of the plain keys the program names.
@@ -67,6 +70,8 @@ std::string ExtendedKey(int scanCode);
 int AltScanCode(char c);
 // The letter or digit whose Alt form has this scan code, or 0.
 char LetterOfAltScan(int scanCode);
+// A wheel notch as the arrow key that moves one step the same way; any other scan code as it is.
+int WheelAsArrow(int scanCode);
 // A key text as a number: "" -> 0, one character -> its code (0-255), extended -> -scan code.
 int KeyCode(std::string_view keyText);
 
@@ -89,7 +94,9 @@ struct MouseEvent {
 struct Event {
   // Resize: the terminal changed size (the back end repaints). Quit: a hang-up or termination
   // signal arrived; the console turns it into QuitRequested so the program can end in order.
-  enum class Type : std::uint8_t { Key, Mouse, Resize, Quit };
+  // Paste: a bracketed paste's text (in key.text, code page 437, tabs as 9 and each line end as
+  // 10, no other control characters).
+  enum class Type : std::uint8_t { Key, Mouse, Resize, Quit, Paste };
   int signal = 0;  // with Quit: the signal number
   Type type = Type::Key;
   KeyEvent key;
@@ -106,6 +113,12 @@ struct Event {
     Event e;
     e.type = Type::Mouse;
     e.mouse = {action, button, row, col};
+    return e;
+  }
+  static Event Paste(std::string text) {
+    Event e;
+    e.type = Type::Paste;
+    e.key.text = std::move(text);
     return e;
   }
   static Event Resize() {

@@ -55,9 +55,12 @@ class HeadlessBackend final : public Backend {
   void Polled() override;
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
+  bool ShortTerminal() const override { return short_; }
   void Bell() override { ++bells_; }
 
   void SetColours(bool on) { colours_ = on; }
+  // A terminal of 24 rows (set before the console is made, or followed by a Resize event).
+  void SetShortTerminal(bool on) { short_ = on; }
   void SetMouse(bool on) { mouse_ = on; }
   int Bells() const { return bells_; }
   // Reads without waiting allowed between two waits (well above what any pass of a loop
@@ -76,6 +79,7 @@ class HeadlessBackend final : public Backend {
   Screen presented_;
   bool colours_ = true;
   bool mouse_ = true;
+  bool short_ = false;
   int bells_ = 0;
   long polls_ = 0;
   long pollLimit_ = kPollLimit;

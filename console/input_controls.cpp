@@ -8,6 +8,7 @@ namespace console {
 namespace {
 
 constexpr int kBackspace = key::kBackspace;
+constexpr std::string_view kDecimalCommaMessage = "Use a point for decimals (2.1, not 2,1)";
 
 bool NumberChar(unsigned char c) {
   return std::isdigit(c) || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
@@ -70,6 +71,10 @@ class FieldEditor {
     const auto last = field.find_last_not_of(' ');
     trimmed = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
     con_.screen().ColorArea(row_, first_, row_, Last(), exitAttr);
+    if (commaAnswered_) {  // the status line as it was before
+      con_.ShowStatus(statusBefore_);
+      con_.screen().RestoreArea(kRows, 1, kRows, kColumns, statusCells_);
+    }
     Cursor c = con_.screen().CursorState();
     c.visible = savedCursor_.visible;
     c.startLine = savedCursor_.startLine;
@@ -94,8 +99,21 @@ class FieldEditor {
     }
   }
 
+  // A character the numbers-only field refuses is not typed: the beep sounds, and a comma (the
+  // decimal comma of many countries) is answered on the status line until the field closes.
+  bool Refuse(unsigned char c) {
+    con_.Tone(450, 2);
+    if (c == ',' && !commaAnswered_) {
+      statusBefore_ = con_.StatusText();
+      con_.screen().SaveArea(kRows, 1, kRows, kColumns, statusCells_);
+      con_.ShowStatus(kDecimalCommaMessage);
+      commaAnswered_ = true;
+    }
+    return false;
+  }
+
   bool TypeChar(unsigned char c, int& exitCode) {
-    if (numbersOnly_ && !NumberChar(c)) return false;
+    if (numbersOnly_ && !NumberChar(c)) return Refuse(c);
     if (upperCase_ && c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
     std::string field = Contents();
     const auto at = static_cast<std::size_t>(cursor_ - first_);
@@ -177,6 +195,9 @@ class FieldEditor {
   std::string original_;
   int cursor_ = 0;
   bool insert_ = false;
+  bool commaAnswered_ = false;  // the decimal comma message is on the status line
+  std::string statusBefore_;    // the status text and cells it covers
+  SaveBuffer statusCells_;
 };
 
 // The width of a field of `len` characters at (row, col) that fits on the screen.
@@ -311,9 +332,10 @@ void DrawList(Console& con, std::span<const std::string> items, const ListLayout
   con.MouseShow();
 }
 
-// Moves the current item for a cursor key; false for a key the list does not move on.
+// Moves the current item for a cursor key or a wheel notch (one item); false for a key the list
+// does not move on.
 bool MoveInList(int scanCode, int count, int rows, int& current, int& first) {
-  switch (scanCode) {
+  switch (WheelAsArrow(scanCode)) {
     case scan::kDown:
       if (current < count) ++current;
       break;
@@ -379,8 +401,9 @@ void PickFromList(Console& con, std::span<const std::string> items, int& current
         break;
       }
       if (count == 0 || !MoveInList(-k, count, rowsShown, current, firstShown)) {
-        if (count == 0 &&
-            (k == -scan::kUp || k == -scan::kDown || k == -scan::kLeft || k == -scan::kRight))
+        const int arrow = -WheelAsArrow(-k);
+        if (count == 0 && (arrow == -scan::kUp || arrow == -scan::kDown || arrow == -scan::kLeft ||
+                           arrow == -scan::kRight))
           continue;
         code = k;
         break;

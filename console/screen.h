@@ -19,6 +19,8 @@
 namespace console {
 
 inline constexpr int kRows = 25;
+// The row a terminal of one row less leaves out (it shows the status line, row 25, in its place).
+inline constexpr int kRowLeftOut = 24;
 inline constexpr int kColumns = 80;
 inline constexpr int kKeepAttribute = 255;
 
@@ -54,6 +56,13 @@ class Screen {
   std::string RowText(int row) const;
   // The characters of one row, columns c1..c2, as bytes.
   std::string Text(int row, int c1, int c2) const;
+
+  // The last row a box may reach: the screen's last but one, or, on a terminal of one row less
+  // (which shows rows 1-23 and the status line and leaves row 24 out), the row above that: a
+  // box that would reach row 24 is then placed one row higher.
+  int LastBoxRow() const { return shortTerminal_ ? kRowLeftOut - 1 : kRowLeftOut; }
+  bool ShortTerminal() const { return shortTerminal_; }
+  void SetShortTerminal(bool leftOut) { shortTerminal_ = leftOut; }
 
   // Changes whenever a cell or the cursor changes; back ends present only on a change.
   std::uint64_t Version() const { return version_; }
@@ -119,6 +128,7 @@ class Screen {
   Cursor cursor_{};
   std::uint64_t version_ = 1;
   mutable std::uint64_t boundsViolations_ = 0;
+  bool shortTerminal_ = false;
 };
 
 }  // namespace console

@@ -42,6 +42,7 @@ OutputOptions OutputFor(const TerminalInfo& info, Charset charset) {
   o.protectLastCell = info.protectLastCell;
   o.charset = charset;
   if (charset == Charset::kAscii) o.lineDrawing = info.lineDrawing;
+  o.scroll = info.scroll;
   return o;
 }
 
@@ -139,7 +140,7 @@ void TerminalBackend::Enqueue(Event e) {
     ready_.push_back(Event::Quit(0));
     return;
   }
-  if (tooSmall_ && (e.type == Event::Type::Key || e.type == Event::Type::Mouse)) return;
+  if (tooSmall_ && e.type != Event::Type::Resize && e.type != Event::Type::Quit) return;
   if (e.type == Event::Type::Mouse && !PlaceMouse(e.mouse)) return;
   ready_.push_back(std::move(e));
 }
@@ -150,6 +151,7 @@ void TerminalBackend::Enqueue(Event e) {
 bool TerminalBackend::PlaceMouse(MouseEvent& m) {
   m.row -= writer_.Top();
   m.col -= writer_.Left();
+  if (writer_.ShortTerminal() && m.row >= kRowLeftOut) m.row += 1;  // its last row is row 25
   const bool inside = m.row >= 1 && m.row <= kRows && m.col >= 1 && m.col <= kColumns;
   const int bit = m.button >= 1 && m.button <= 3 ? 1 << m.button : 0;
   if (m.action == MouseAction::Press) {
@@ -212,7 +214,7 @@ void TerminalBackend::CheckSize() {
   if (rows == rows_ && cols == cols_) return;
   rows_ = rows, cols_ = cols;
   writer_.Invalidate();
-  if (rows < kRows || cols < kColumns) {
+  if (rows < kRows - 1 || cols < kColumns) {
     tooSmall_ = true;
     buttonsInside_ = 0;
     Write(EnlargeRequest(rows, cols, writer_.options()));

@@ -1,7 +1,9 @@
 // The real terminal back end: presents the cell screen on the terminal and reads its input
 // through the program's own decoder, sleeping in poll() until a byte, a signal or a time-out.
 //
-// A terminal smaller than 80 x 25 shows a centred request to enlarge it; the program's screen
+// A terminal of 24 rows shows rows 1-23 and the status line (row 25) on its last row; mouse
+// positions there are taken on the rows shown. A terminal smaller than 80 x 24 shows a centred
+// request to enlarge it; the program's screen
 // comes back unchanged when it is large enough again (keys and mouse are not taken meanwhile,
 // except Ctrl+Q, which asks the program to end: a Quit event with signal 0). A larger terminal
 // shows the screen centred, and mouse positions are taken relative to it.
@@ -37,9 +39,11 @@ class TerminalBackend final : public Backend {
 
   void Present(const Screen& screen) override;
   std::optional<Event> NextEvent(std::optional<int> timeoutMs) override;
+  bool ShortTerminal() const override { return !tooSmall_ && writer_.ShortTerminal(); }
   bool HasColours() const override { return colours_; }
   bool HasMouse() const override { return mouse_; }
   void Bell() override;
+  void ForgetShown() override { writer_.Invalidate(); }
   int EraseChar() const override { return session_->EraseChar(); }
   int RunOutside(const std::function<int()>& fn) override;
 

@@ -251,6 +251,7 @@ InputDecoder::InputDecoder(DecoderSettings settings) : settings_(std::move(setti
 
 void InputDecoder::Reset() {
   inPaste_ = false;
+  pasteText_.clear();
   skipping_ = false;
   x10Button_ = 0;
 }
@@ -307,31 +308,55 @@ DecodeResult InputDecoder::FinalAnswer(std::string_view b) {
   return Used(b.size());
 }
 
-// Inside a bracketed paste: everything up to the end marker is plain characters. Line ends
-// and tabs become blanks and other controls are dropped, so a paste never fires a command key.
+// Inside a bracketed paste: everything up to the end marker is text, gathered and given as one
+// Paste event at the end. Tabs stay, each line end (CR LF, CR or LF) becomes LF, other controls
+// are dropped, so a paste never fires a command key; past kMaxPaste bytes the text is cut.
 DecodeResult InputDecoder::PasteBody(std::string_view b, bool final) {
-  if (b.starts_with(kPasteEnd)) {
-    inPaste_ = false;
-    return Used(kPasteEnd.size());
-  }
+  if (b.starts_with(kPasteEnd)) return EndPaste(kPasteEnd.size());
   const unsigned char c = U(b[0]);
   if (c == U(kEsc)) {
     if (kPasteEnd.starts_with(b)) {
       if (!final) return Partial();
-      inPaste_ = false;  // the end marker was cut: the paste is over all the same
-      return Used(b.size());
+      return EndPaste(b.size());  // the end marker was cut: the paste is over all the same
     }
     return Used(1);
   }
   if (c == '\r') {
     if (b.size() == 1 && !final) return Partial();
-    return GiveKey(b.size() >= 2 && b[1] == '\n' ? 2 : 1, " ");
+    AddPasted("\n");
+    return Used(b.size() >= 2 && b[1] == '\n' ? 2 : 1);
   }
-  if (c == '\n' || c == '\t') return GiveKey(1, " ");
+  if (c == '\n' || c == '\t') {
+    AddPasted(std::string_view(b.data(), 1));
+    return Used(1);
+  }
   if (c < 0x20 || c == 0x7F) return Used(1);
   DecodeResult r = Text(b);
   if (r.status == DecodeStatus::Partial && final) return Used(b.size());
+  if (r.status == DecodeStatus::Complete && r.event) {
+    AddPasted(r.event->key.text);
+    r.event.reset();
+  }
   return r;
+}
+
+void InputDecoder::AddPasted(std::string_view text) {
+  if (pasteText_.size() + text.size() <= kMaxPaste) pasteText_ += text;
+}
+
+DecodeResult InputDecoder::EndPaste(std::size_t length) {
+  inPaste_ = false;
+  std::string text = std::move(pasteText_);
+  pasteText_.clear();
+  if (text.empty()) return Used(length);
+  return Give(length, Event::Paste(std::move(text)));
+}
+
+// A wheel report (button code 64 up, 65 down, with or without Shift, Alt or Ctrl) is a notch;
+// the sideways codes 66 and 67, motion and releases are dropped.
+DecodeResult InputDecoder::Wheel(std::size_t length, int cb, bool press) {
+  if (!press || (cb & 32) != 0 || (cb & 3) > 1) return Used(length);
+  return Give(length, Event::Key(ExtendedKey((cb & 3) == 0 ? scan::kWheelUp : scan::kWheelDown)));
 }
 
 // SGR mouse report: ESC [ < button ; column ; row M (press, motion) or m (release).
@@ -343,7 +368,8 @@ DecodeResult InputDecoder::SgrMouse(std::string_view b) {
   if (p.final != 'M' && p.final != 'm') return Used(p.length);
   if (p.params.size() != 3 || p.odd) return Used(p.length);
   const int cb = Param(p, 0, -1), col = Param(p, 1, 0), row = Param(p, 2, 0);
-  if (cb < 0 || col < 1 || row < 1 || (cb & (64 | 128)) != 0) return Used(p.length);  // wheel
+  if (cb < 0 || col < 1 || row < 1 || (cb & 128) != 0) return Used(p.length);
+  if ((cb & 64) != 0) return Wheel(p.length, cb, p.final == 'M');
   const int button = MouseButton(cb);
   const MouseAction action = (cb & 32) != 0   ? MouseAction::Move
                              : p.final == 'M' ? MouseAction::Press
@@ -358,7 +384,8 @@ DecodeResult InputDecoder::X10Mouse(std::string_view b) {
   if (b.size() < 3 || !b.starts_with("\x1b[M")) return NotMine();
   if (b.size() < 6) return Partial();
   const int cb = U(b[3]) - 32, col = U(b[4]) - 32, row = U(b[5]) - 32;
-  if (cb < 0 || col < 1 || row < 1 || (cb & 64) != 0) return Used(6);
+  if (cb < 0 || col < 1 || row < 1) return Used(6);
+  if ((cb & 64) != 0) return Wheel(6, cb, true);
   std::optional<Event> e;
   if ((cb & 32) != 0) {
     e = MouseEventAt(MouseAction::Move, MouseButton(cb), row, col);

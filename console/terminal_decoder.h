@@ -63,7 +63,10 @@ class InputDecoder {
   DecodeResult FinalAnswer(std::string_view b);
   DecodeResult SkipRunaway(std::string_view b);
   DecodeResult PasteBody(std::string_view b, bool final);
+  void AddPasted(std::string_view text);
+  DecodeResult EndPaste(std::size_t length);
   DecodeResult SgrMouse(std::string_view b);
+  DecodeResult Wheel(std::size_t length, int cb, bool press);
   DecodeResult X10Mouse(std::string_view b);
   DecodeResult Csi(std::string_view b);
   DecodeResult Ss3(std::string_view b);
@@ -75,6 +78,8 @@ class InputDecoder {
 
   DecoderSettings settings_;
   bool inPaste_ = false;
+  std::string pasteText_;  // the paste so far
+  static constexpr std::size_t kMaxPaste = 1 << 20;
   bool skipping_ = false;  // the rest of a runaway CSI sequence is being dropped
   int x10Button_ = 0;      // the button of the last X10 press, for its release
 };

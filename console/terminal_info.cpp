@@ -125,6 +125,22 @@ LineDrawing LineDrawingOfTerminal() {
   return d;
 }
 
+// The band scroll, where the description has it in the ANSI forms the frame writer sends.
+ScrollStrings ScrollOfTerminal() {
+  ScrollStrings s;
+  s.region = StringCapability("csr") == "\x1b[%i%p1%d;%p2%dr";
+  s.counted = StringCapability("indn") == "\x1b[%p1%dS" && StringCapability("rin") == "\x1b[%p1%dT";
+  const std::string ind = StringCapability("ind"), ri = StringCapability("ri");
+  // One line up is a line feed or ESC D, one down ESC M: nothing else is sent raw.
+  if ((ind == "\n" || ind == "\x1b"
+                             "D") &&
+      ri ==
+          "\x1b"
+          "M")
+    s.ind = ind, s.ri = ri;
+  return s;
+}
+
 // Text from the environment made safe to print: control characters become '?'.
 std::string Printable(std::string_view s) {
   std::string out;
@@ -161,6 +177,7 @@ TerminalInfo LoadTerminalInfo(int fd) {
   info.sgrOffCodes = Contains(StringCapability("rmul"), "\x1b[24m");
   info.protectLastCell = Flag("am") && !Flag("xenl") && !info.modes.noAutowrap;
   info.lineDrawing = LineDrawingOfTerminal();
+  info.scroll = ScrollOfTerminal();
   for (const KeyCapability& k : kKeyCapabilities) {
     const std::string s = StringCapability(k.name);
     if (s.empty()) continue;

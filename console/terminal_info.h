@@ -24,6 +24,7 @@ struct TerminalInfo {
   bool sgrOffCodes = true;               // SGR 22/24/25/27 are understood
   bool protectLastCell = false;
   LineDrawing lineDrawing;  // empty on/off: none
+  ScrollStrings scroll;     // how it scrolls a band of rows (unusable: it cannot)
   std::vector<TerminfoKey> keys;
 };
 

@@ -1,6 +1,7 @@
 #include "console/terminal_output.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,19 @@ namespace {
 constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Cells of unchanged text the writer rewrites rather than jumping over them.
 constexpr int kMaxRewrite = 8;
+// The furthest rows moved that are scrolled on the terminal, and the fewest cells a scroll must
+// spare to be worth its control bytes.
+constexpr int kMaxScrollRows = 3;
+constexpr int kMinScrollGain = 16;
+
+// Cells of row a of one grid that differ from row b of the other.
+int RowDiff(const CellGrid& x, int a, const CellGrid& y, int b) {
+  int n = 0;
+  const Cell* p = &x[(a - 1) * kColumns];
+  const Cell* q = &y[(b - 1) * kColumns];
+  for (int c = 0; c < kColumns; ++c) n += p[c] == q[c] ? 0 : 1;
+  return n;
+}
 
 std::string CupAt(int row, int col) {
   if (col == 1) return row == 1 ? "\x1b[H" : "\x1b[" + std::to_string(row) + "H";
@@ -212,15 +226,24 @@ void FrameWriter::Invalidate() {
 }
 
 void FrameWriter::SetTerminalSize(int rows, int cols) {
+  const bool shortTerminal = rows == kRows - 1;
+  const int shownRows = shortTerminal ? kRows - 1 : kRows;
   const int top = std::max(0, (rows - kRows) / 2), left = std::max(0, (cols - kColumns) / 2);
-  const bool lastCell = options_.protectLastCell && top + kRows == rows && left + kColumns == cols;
-  if (top == top_ && left == left_ && lastCell == lastCellProtected_) return;
-  top_ = top, left_ = left, lastCellProtected_ = lastCell;
+  const bool lastCell =
+      options_.protectLastCell && top + shownRows == rows && left + kColumns == cols;
+  if (top == top_ && left == left_ && lastCell == lastCellProtected_ && shortTerminal == short_)
+    return;
+  top_ = top, left_ = left, lastCellProtected_ = lastCell, short_ = shortTerminal;
   Invalidate();
 }
 
+int FrameWriter::TerminalRow(int row) const {
+  if (!short_ || row < kRowLeftOut) return row;
+  return row == kRowLeftOut ? 0 : row - 1;
+}
+
 std::string FrameWriter::Cup(int row, int col) const {
-  return CupAt(row + top_, col + left_);
+  return CupAt(TerminalRow(row) + top_, col + left_);
 }
 
 // The cell is the terminal's last one and writing it would scroll the terminal.
@@ -302,7 +325,14 @@ void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
     cursorShown_ = false;
     return;
   }
-  const int row = std::clamp(cursor.row, 1, kRows), col = std::clamp(cursor.col, 1, kColumns);
+  int row = std::clamp(cursor.row, 1, kRows);
+  const int col = std::clamp(cursor.col, 1, kColumns);
+  if (TerminalRow(row) == 0 && !canHide) row = kRowLeftOut - 1;
+  if (TerminalRow(row) == 0) {  // on the row the terminal leaves out
+    if (cursorShown_ != false) out += options_.cursorHide;
+    cursorShown_ = false;
+    return;
+  }
   if (at_.row != row || at_.col != col) out += Cup(row, col);
   at_ = {row, col};
   if (options_.cursorShape) {
@@ -315,9 +345,65 @@ void FrameWriter::PlaceCursor(std::string& out, const Cursor& cursor) {
   cursorShown_ = true;
 }
 
+// The band of rows whose contents moved on the screen by the same number of rows and whose
+// scroll on the terminal spares the most cells (none when no band spares kMinScrollGain). A
+// band stays above the row a short terminal leaves out.
+std::optional<FrameWriter::ScrollMove> FrameWriter::FindScroll(const CellGrid& cells) const {
+  const int last = short_ ? kRowLeftOut - 1 : kRows;
+  std::optional<ScrollMove> best;
+  int bestGain = kMinScrollGain - 1;
+  for (int by = -kMaxScrollRows; by <= kMaxScrollRows; ++by) {
+    if (by == 0) continue;
+    // Kadane over the rows r whose source row r + by lies on the screen.
+    const int first = std::max(1, 1 - by), end = std::min(last, last - by);
+    int sum = 0, start = first;
+    for (int r = first; r <= end; ++r) {
+      const int gain = RowDiff(cells, r, shown_, r) - RowDiff(cells, r, shown_, r + by);
+      if (sum <= 0) sum = 0, start = r;
+      sum += gain;
+      // The rows the scroll uncovers are written again: what they showed in place is lost.
+      const int top = by > 0 ? start : start + by, bottom = by > 0 ? r + by : r;
+      const int exposedFrom = by > 0 ? r + 1 : top, exposedTo = by > 0 ? bottom : start - 1;
+      int total = sum;
+      for (int e = exposedFrom; e <= exposedTo; ++e)
+        total -= kColumns - RowDiff(cells, e, shown_, e);
+      if (total > bestGain) bestGain = total, best = ScrollMove{top, bottom, by};
+    }
+  }
+  return best;
+}
+
+// Scrolls the band on the terminal and the frame it shows the same way; the rows it uncovers
+// are not known and are written again.
+void FrameWriter::Scroll(std::string& out, const ScrollMove& m) {
+  const ScrollStrings& s = options_.scroll;
+  const int n = std::abs(m.rows);
+  out += "[" + std::to_string(m.top + top_) + ";" + std::to_string(m.bottom + top_) + "r";
+  if (s.counted) {
+    out += "[" + (n == 1 ? std::string() : std::to_string(n)) + (m.rows > 0 ? "S" : "T");
+  } else {
+    out += CupAt((m.rows > 0 ? m.bottom : m.top) + top_, 1 + left_);
+    for (int i = 0; i < n; ++i) out += m.rows > 0 ? s.ind : s.ri;
+  }
+  out += "[r";  // the whole terminal again (which also moves the cursor home)
+  at_ = {};
+  auto rowAt = [&](int r) { return shown_.begin() + (r - 1) * kColumns; };
+  if (m.rows > 0) {
+    std::copy(rowAt(m.top + n), rowAt(m.bottom + 1), rowAt(m.top));
+  } else {
+    std::copy_backward(rowAt(m.top), rowAt(m.bottom + 1 - n), rowAt(m.bottom + 1));
+  }
+  const int from = m.rows > 0 ? m.bottom - n + 1 : m.top;
+  std::fill(stale_.begin() + (from - 1) * kColumns, stale_.begin() + (from - 1 + n) * kColumns,
+            true);
+}
+
 std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
   std::string out;
   const bool full = !valid_;
+  if (!full && options_.scroll.Usable()) {
+    if (const std::optional<ScrollMove> move = FindScroll(cells)) Scroll(out, *move);
+  }
   if (full) {
     if (options_.charset == Charset::kAscii && options_.lineDrawing.Usable()) {
       out += options_.lineDrawing.enable;
@@ -328,19 +414,51 @@ std::string FrameWriter::Update(const CellGrid& cells, const Cursor& cursor) {
     at_ = {};
   }
   for (int row = 1; row <= kRows; ++row) {
+    if (TerminalRow(row) == 0) continue;
     for (int col = 1; col <= kColumns; ++col) {
       const int i = (row - 1) * kColumns + (col - 1);
-      if (!full && SameOnTerminal(shown_[i], cells[i])) continue;
+      if (!full && !stale_[i] && SameOnTerminal(shown_[i], cells[i])) continue;
       if (Protected(row, col)) continue;
       MoveTo(out, row, col, cells);
       PutCell(out, cells[i], row, col);
       shown_[i] = cells[i];
+      stale_[i] = false;
     }
   }
   valid_ = true;
   PlaceCursor(out, cursor);
   return out;
 }
+
+namespace {
+
+// Lines of at most cols characters made of the pieces, joined by blanks; a piece wider than a
+// line is broken between its words, and a word wider than a line is left out.
+std::vector<std::string> WrapPieces(const std::vector<std::string>& pieces, int cols) {
+  auto width = [](const std::string& s) {
+    return static_cast<int>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  auto add = [&](const std::string& piece) {
+    const int w = width(piece);
+    if (!line.empty() && width(line) + 1 + w > cols) lines.push_back(line), line.clear();
+    if (w > cols) return false;
+    line += (line.empty() ? "" : " ") + piece;
+    return true;
+  };
+  for (const std::string& piece : pieces) {
+    if (add(piece)) continue;
+    std::istringstream words(piece);
+    std::string word;
+    while (words >> word) add(word);
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
 
 std::string EnlargeRequest(int rows, int cols, const OutputOptions& options) {
   const bool ascii = options.charset == Charset::kAscii;
@@ -349,33 +467,19 @@ std::string EnlargeRequest(int rows, int cols, const OutputOptions& options) {
   if (!options.cursorShow.empty()) out += options.cursorHide;
   out += "\x1b[2J";
   if (rows < 1 || cols < 1) return out;
-  // The words of the request, wrapped to the width (a word longer than a line is cut).
-  const std::string by = ascii ? " x " : " × ";
-  const std::string size = std::to_string(cols) + by + std::to_string(rows);
-  std::istringstream words("Please enlarge the terminal to at least 80" + by + "25 (it is " + size +
-                           ") or press Ctrl+Q to quit");
-  std::vector<std::string> lines;
-  std::vector<int> widths;
-  std::string word, line;
-  int lineWidth = 0;
-  auto width = [](const std::string& s) {
-    return static_cast<int>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-  };
-  while (words >> word) {
-    const int w = width(word);
-    if (lineWidth > 0 && lineWidth + 1 + w > cols) {
-      lines.push_back(line), widths.push_back(lineWidth);
-      line.clear(), lineWidth = 0;
-    }
-    if (w > cols) continue;  // cannot be shown at all in so narrow a terminal
-    line += (lineWidth ? " " : "") + word;
-    lineWidth += (lineWidth ? 1 : 0) + w;
-  }
-  if (lineWidth) lines.push_back(line), widths.push_back(lineWidth);
+  const std::string by = ascii ? " x " : " \xC3\x97 ";
+  const std::vector<std::string> lines =
+      WrapPieces({"Please enlarge the terminal", "to at least 80" + by + std::to_string(kRows - 1),
+                  "(it is " + std::to_string(cols) + by + std::to_string(rows) + ")",
+                  "or press Ctrl+Q to quit"},
+                 cols);
   const int shown = std::min<int>(rows, static_cast<int>(lines.size()));
   const int top = (rows - shown) / 2 + 1;
-  for (int i = 0; i < shown; ++i) out += CupAt(top + i, (cols - widths[i]) / 2 + 1) + lines[i];
+  for (int i = 0; i < shown; ++i) {
+    const int w = static_cast<int>(
+        std::count_if(lines[i].begin(), lines[i].end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    out += CupAt(top + i, (cols - w) / 2 + 1) + lines[i];
+  }
   return out;
 }
 

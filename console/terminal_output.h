@@ -37,6 +37,15 @@ struct LineDrawing {
   bool Usable() const { return !on.empty() && !off.empty(); }
 };
 
+// How the terminal scrolls a band of rows (terminfo csr, indn/rin, ind/ri): only the ANSI forms
+// are used, so that no parameterised string has to be worked out here.
+struct ScrollStrings {
+  bool region = false;   // csr is ESC [ top ; bottom r
+  bool counted = false;  // indn and rin are ESC [ n S and ESC [ n T
+  std::string ind, ri;   // one line up at the band's bottom, one down at its top ("" for none)
+  bool Usable() const { return region && (counted || (!ind.empty() && !ri.empty())); }
+};
+
 struct OutputOptions {
   ColourMode colours = ColourMode::Colours16;
   bool cursorShape = true;               // the terminal can change the cursor's shape (DECSCUSR)
@@ -46,6 +55,7 @@ struct OutputOptions {
   bool protectLastCell = false;  // writing the terminal's last cell would scroll it
   Charset charset = Charset::kUtf8;
   LineDrawing lineDrawing;  // with kAscii
+  ScrollStrings scroll;     // unusable (the default): rows that moved are written again
 };
 
 // How the terminal renders one attribute: SGR colour numbers (-1 the terminal's default) and
@@ -75,6 +85,8 @@ char LineDrawingOf(std::uint8_t ch);
 
 using CellGrid = std::array<Cell, kRows * kColumns>;
 
+// Where the terminal can scroll a band of rows and the screen's rows moved by up to three, it
+// scrolls them on the terminal and sends only what still differs.
 class FrameWriter {
  public:
   explicit FrameWriter(OutputOptions options = {});
@@ -85,8 +97,13 @@ class FrameWriter {
   std::string Update(const Screen& screen) { return Update(screen.Cells(), screen.CursorState()); }
   // The terminal's contents are no longer known (it was cleared, resized or given away).
   void Invalidate();
-  // The terminal's size: the screen is shown centred in it (repainted when that moves it).
+  // The terminal's size: the screen is shown centred in it (repainted when that moves it). A
+  // terminal of one row less shows rows 1-23 at its top and row 25 on its last row.
   void SetTerminalSize(int rows, int cols);
+  bool ShortTerminal() const { return short_; }
+  // The terminal row (from 1, before the offset) a screen row is shown on; 0 for row 24 on a
+  // short terminal.
+  int TerminalRow(int row) const;
   // Where the screen's top-left cell is on the terminal, as offsets from its top-left corner.
   int Top() const { return top_; }
   int Left() const { return left_; }
@@ -101,6 +118,12 @@ class FrameWriter {
   struct Place {
     int row = 0, col = 0;  // 0: not known
   };
+  // A band of screen rows whose contents moved by rows (up when positive).
+  struct ScrollMove {
+    int top = 0, bottom = 0, rows = 0;
+  };
+  std::optional<ScrollMove> FindScroll(const CellGrid& cells) const;
+  void Scroll(std::string& out, const ScrollMove& move);
   bool SameOnTerminal(const Cell& a, const Cell& b) const;
   bool FitsPen(const Cell& c) const;
   void MoveTo(std::string& out, int row, int col, const CellGrid& cells);
@@ -114,9 +137,11 @@ class FrameWriter {
   std::array<Glyph, 256> glyphs_;
   std::optional<bool> lineDrawingOn_;
   int top_ = 0, left_ = 0;
+  bool short_ = false;
   bool lastCellProtected_ = false;
   bool valid_ = false;
   CellGrid shown_{};
+  std::array<bool, kRows * kColumns> stale_{};  // what the terminal shows there is not known
   std::optional<Rendition> pen_;
   Place at_;
   std::optional<bool> cursorShown_;
@@ -124,7 +149,9 @@ class FrameWriter {
 };
 
 // The bytes that clear a terminal of rows x cols and show, centred, the request to make it at
-// least 80 x 25 or to quit with Ctrl+Q (cut to what fits), in the options' character set.
+// least 80 x 24 or to quit with Ctrl+Q, in the options' character set. Lines break between
+// phrases where they can (between words only where a phrase is wider than the terminal), and
+// what does not fit is cut.
 std::string EnlargeRequest(int rows, int cols, const OutputOptions& options = {});
 
 }  // namespace console

@@ -15,10 +15,17 @@ namespace dialogma {
 void TidyLines(TextArray& lines);
 
 // The file dialogs "FOpen", "TOpen" and "FSaveAs": the matching files of the current directory
-// in a list beside a name field. lines is re-dimensioned to 0..13; on return element 5 holds
-// the chosen name, element 6 the name last selected in the list, element 12 ("FSaveAs") "X"
-// while "Make BackUp" is ticked.
+// ("FOpen" data and CSV files, "FSaveAs" data files, "TOpen" all), then its subdirectories, in a
+// list beside a name field; a directory chosen is listed in turn. lines is re-dimensioned to
+// 0..13; on return element 5 holds the chosen name and element 6 the name last selected in the
+// list (both this system's names, with the directory moved to in front), element 12
+// ("FSaveAs") "X" while "Make BackUp" is ticked.
 void ShowFileDialog(console::Console& con, std::string_view name, std::int16_t& result,
                     TextArray& lines);
+// The typed name without the offered extension when the text in front of it already ends in an
+// extension (".OL" or ".csv" in any case; any extension with anyExtension): "t1.OL.OL" gives
+// "t1.OL". Otherwise the name as it is.
+std::string WithoutDoubledExtension(std::string_view typed, std::string_view offered,
+                                    bool anyExtension);
 
 }  // namespace dialogma

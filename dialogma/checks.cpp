@@ -1,8 +1,9 @@
-// The number test and the DOS file-name rule.
+// The number test and the file-name rule.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/file_names.h"
 #include "dialogma/dialog.h"
 
 namespace dialogma {
@@ -12,11 +13,6 @@ namespace {
 bool IsPointOrExponent(char c) {
   constexpr std::string_view kMarks = "+-.EeDd";
   return kMarks.find(c) != std::string_view::npos;
-}
-
-// Characters a DOS file name may hold: . / 0-9 : A-Z [ \ a-z.
-bool IsFaultyNameChar(int c) {
-  return c < 46 || c > 122 || (c >= 93 && c <= 96) || (c >= 59 && c <= 64);
 }
 
 }  // namespace
@@ -44,24 +40,15 @@ std::int16_t NumberKind(std::string_view text) {
 }
 
 void CheckFileName(std::string& name, std::int16_t& verdict) {
-  verdict = 0;
   name.erase(name.find_last_not_of(' ') + 1);
-  const int length = static_cast<int>(name.size());
-  int lastBackslash = 0, lastDot = 0;
-  bool blank = false;
-  for (int i = 1; i <= length; ++i) {
-    const int c = static_cast<unsigned char>(name[i - 1]);
-    if (IsFaultyNameChar(c)) verdict = 1;
-    if (c == '\\') lastBackslash = i;
-    if (c == '.') lastDot = i;
-    if (c == ' ') blank = true;
-  }
-  const bool dot = lastDot > 0;
-  if ((dot && lastDot - lastBackslash > 9) || lastDot == 1 || blank ||
-      (dot && length - lastDot > 3) || (!dot && length - lastBackslash > 8) || length == 0) {
+  const std::string_view last = console::LastComponent(name);
+  const console::NameFault fault = console::FindNameFault(name);
+  if ((fault != console::NameFault::kNone && fault != console::NameFault::kEmpty) ||
+      last.starts_with('.')) {
     verdict = 1;
+  } else {
+    verdict = last.find('.') == std::string_view::npos ? 2 : 0;
   }
-  if (!dot) verdict = 2;
 }
 
 }  // namespace dialogma

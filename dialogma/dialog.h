@@ -58,8 +58,10 @@ void ShowDialog(console::Console& con, std::string_view name, std::string_view m
 // characters are checked, not their order.
 std::int16_t NumberKind(std::string_view text);
 
-// Removes the name's trailing blanks in place and judges it: verdict 0 a valid DOS file name,
-// 1 a faulty one, 2 a name without a dot.
+// Removes the name's trailing blanks in place and judges it as a name of this system (UTF-8,
+// "/" between directories): verdict 1 a faulty name (a control character, bytes that are not
+// UTF-8, a part over 255 bytes, over 4,096 bytes, or a last part that starts with a dot), 2 a
+// name whose last part has no dot (the empty name too), 0 any other name.
 void CheckFileName(std::string& name, std::int16_t& verdict);
 
 }  // namespace dialogma

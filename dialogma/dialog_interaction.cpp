@@ -5,7 +5,9 @@
 #include <climits>
 
 #include "console/attributes.h"
+#include "console/file_names.h"
 #include "console/input_controls.h"
+#include "console/scrolling_field.h"
 #include "dialogma/dialog_run.h"
 
 namespace dialogma {
@@ -43,9 +45,11 @@ bool StaysInControl(int code, int lastScan) {
          code == kBackspace;
 }
 
-std::string UpperCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+constexpr std::size_t kLongestNameInMessage = 60;
+
+std::string_view TrimmedRight(std::string_view s) {
+  const auto last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
 }
 
 }  // namespace
@@ -314,28 +318,53 @@ void DialogRun::FlipCheckBox(int line) {
   PutMark(line, value);
 }
 
+// The value a line had when the dialog opened (the caller's, untouched until accepted).
+std::string_view DialogRun::OfferedValue(int line) const {
+  const auto i = static_cast<std::size_t>(line);
+  return i < values_.size() ? std::string_view(values_[i]) : std::string_view();
+}
+
 // Edits the focused input field until a key or a click moves on. With the file-name check a
 // faulty name cannot leave the field by a key.
 DialogRun::Outcome DialogRun::EditFocusedField() {
   const int line = focus_;
   const DialogLineInfo& info = d_.Line(line);
-  int cursorCol = info.col;
+  int cursorCol = info.col, cursorIndex = 0;
   lastField_ = line;
   while (true) {
     std::string& value = Value(line);
-    value.resize(static_cast<std::size_t>(info.width), ' ');
     int trimmed = 0, exitCode = kNoExit, row = info.row, col = info.col;
     const console::FieldOptions options{
         .numbersOnly = info.numeric, .upperCase = false, .exitAttr = d_.attr, .editAttr = d_.attr};
-    console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);
+    if (d_.fileNameCheck) {
+      // A file name may be far longer than the field: the field scrolls along it.
+      if (value.size() < static_cast<std::size_t>(info.width))
+        value.resize(static_cast<std::size_t>(info.width), ' ');
+      console::EditScrollingField(con_, value, console::kMaxPathLength, info.width, exitCode,
+                                  options, row, col, cursorIndex);
+    } else {
+      value.resize(static_cast<std::size_t>(info.width), ' ');
+      console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);
+    }
     if (exitCode == kNoExit) exitCode = console::KeyCode(con_.WaitKey());
     if (d_.fileNameCheck && exitCode < 999) {
-      std::string name = value;
+      // The name offered on opening (".OL"), left as it was, is not the user's: only Enter
+      // judges it. Backspace in the first cell then keeps the user in the field; a key that
+      // moves on moves on.
+      if (exitCode != kEnter && TrimmedRight(value) == TrimmedRight(OfferedValue(line))) {
+        if (exitCode == kBackspace) continue;
+        if (exitCode == kEsc) return Outcome::kCancel;
+        const Outcome outcome = ExitControl(exitCode, row, col, line);
+        if (outcome != Outcome::kStay) return outcome;
+        continue;
+      }
+      std::string name = console::SystemName(value);
       std::int16_t verdict = 0;
       CheckFileName(name, verdict);
       if (verdict == 1) {
         ShowFaultyName(line, name);
         cursorCol = info.col;
+        cursorIndex = 0;
         continue;
       }
     }
@@ -354,7 +383,7 @@ void DialogRun::ShowFaultyName(int line, const std::string& name) {
   con_.Tone(450, 2);
   TextArray lines(8);
   lines[5] = "Faulty File Name";
-  lines[6] = UpperCase(name);
+  lines[6] = console::ScreenNameFitted(name, kLongestNameInMessage);
   console::Screen& s = con_.screen();
   const console::Cursor cursor = s.CursorState();
   console::SaveBuffer under;

@@ -210,8 +210,8 @@ void PlaceBox(const Placement& place, DialogLayout& d) {
   d.right = d.left + d.width - 1;
 
   int top = place.atCursor ? place.cursorRow : 13 - d.height / 2;
-  if (top + d.height - 1 + shadowRows > console::kRows)
-    top = console::kRows + 1 - shadowRows - d.height;
+  if (top + d.height - 1 + shadowRows > place.lastRow)
+    top = place.lastRow + 1 - shadowRows - d.height;
   d.top = std::max(top, 1);
   d.bottom = d.top + d.height - 1;
 }
@@ -244,7 +244,9 @@ void PlaceButtons(const TextArray& markup, DialogLayout& d) {
     d.hotSpots.push_back({row, first, row, first + std::max(len, 1) - 1, n});
     DialogLineInfo& info = d.lines[static_cast<std::size_t>(n)];
     info.row = row;
-    info.col = first + 2;
+    // Two columns right of its "<" (the caption's first letter), within the button: a bare
+    // "<" at the box's edge keeps the cursor on the screen.
+    info.col = std::min(first + 2, first + std::max(len, 1) - 1);
   }
 }
 

@@ -44,6 +44,8 @@ struct Placement {
   int helpColor = 32;
   int highlightColor = 48;
   int itemWidth = 0;  // the list's item width; 0 takes the length of item 1
+  int lastRow =
+      console::kRows;  // the last row the box and its shadow may reach (moved up to stay above)
 };
 
 // The box of one dialog and everything drawn in it.

@@ -62,6 +62,7 @@ class DialogRun {
   void CheckBoxFocus();
   void FlipCheckBox(int line);
   Outcome EditFocusedField();
+  std::string_view OfferedValue(int line) const;
   void ShowFaultyName(int line, const std::string& name);
   Outcome RunList();
   Outcome ExitControl(int exitCode, int row, int col, int line);

@@ -63,7 +63,10 @@ std::int16_t RunDialogPlaced(console::Console& con, TextArray& markup, TextArray
                              TextArray& items, const Placement& place) {
   // A list always has at least one item: eight blanks when the caller has none.
   if (items.size() <= 1) items.assign({std::string(), std::string(8, ' ')});
-  DialogRun run(con, markup, values, items, place);
+  Placement placed = place;
+  // A terminal that leaves row 24 out: the box stays above it.
+  if (con.screen().ShortTerminal()) placed.lastRow = con.screen().LastBoxRow();
+  DialogRun run(con, markup, values, items, placed);
   return run.Run();
 }
 

@@ -18,6 +18,12 @@ void CheckEvent(const console::Event& e) {
   if (e.type == console::Event::Type::Key) {
     const std::string& t = e.key.text;
     Check(t.size() == 1 ? t[0] != '\0' : t.size() == 2 && t[0] == '\0');
+  } else if (e.type == console::Event::Type::Paste) {
+    Check(!e.key.text.empty());
+    for (char c : e.key.text) {
+      const auto u = static_cast<unsigned char>(c);
+      Check(u >= 0x20 || u == '\t' || u == '\n');
+    }
   } else {
     Check(e.type == console::Event::Type::Mouse);
     Check(e.mouse.row >= 1 && e.mouse.row <= 65535 && e.mouse.col >= 1 && e.mouse.col <= 65535);

@@ -60,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       script.Next() % 2 ? console::ColourMode::Colours16 : console::ColourMode::Colours8;
   console::OutputOptions options;
   options.colours = mode;
+  const std::uint8_t scroll = script.Next();  // how the terminal scrolls a band, if at all
+  options.scroll.region = (scroll & 1) != 0;
+  options.scroll.counted = (scroll & 2) != 0;
+  if ((scroll & 4) != 0) options.scroll.ind = "\n", options.scroll.ri = "\x1bM";
   console::FrameWriter writer(options);
   testvt::TerminalModel model;
   console::CellGrid cells{};

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "console/attributes.h"
+#include "console/cp437.h"
 #include "dialogma/help.h"
 #include "ostrelan/shell.h"
 #include "plots/window/plot_window.h"
-#include "console/cp437.h"
+#include "spreadma/data/number_text.h"
 #include "spreadma/reported_dialog.h"
 #include "spreadma/stats/study_effects.h"
-#include "spreadma/data/number_text.h"
 
 namespace ostrelan {
 namespace {

@@ -1,7 +1,10 @@
 // The File menu's first five commands and the offer of unsaved data at start-up.
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "console/dos_files.h"
+#include "console/file_names.h"
 #include "ostrelan/shell.h"
 #include "spreadma/data/table_file.h"
 
@@ -9,13 +12,15 @@ namespace ostrelan {
 namespace {
 
 constexpr std::size_t kNameLine = 5, kListNameLine = 6, kBackupLine = 12;
-constexpr std::int16_t kYes = 1;
+constexpr std::int16_t kYes = 1, kNo = 2;
 const char* const kStatusHelp =
     "Use Arrows, PgUp, PgDn, Home, End Keys.  Escape Key or Mouse Click to Return.";
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+constexpr std::size_t kLongestNameInBox = 60;
+
+// A name as a box or the status line shows it: as spelled, in the screen's code page.
+std::string Shown(std::string_view name) {
+  return console::ScreenNameFitted(name, kLongestNameInBox);
 }
 
 std::string Trimmed(std::string s) {
@@ -67,41 +72,64 @@ bool Shell::LoadFile(const std::string& name, bool marksSaved) {
   return loaded_;
 }
 
-// The offer of the unsaved data an earlier run left. Data loaded from it stays unsaved (and in
-// the recovery file) until it is saved; a file that cannot be read is kept and the user told.
-void Shell::Recover() {
-  if (Ask("Unsaved Data Found.  Load into Ostrelan?") != kYes) {
-    recovery_.Delete();
-    return;
+// The offer of the unsaved data earlier runs left, one file after the other. Yes loads it (and
+// ends the offers): the data stays unsaved, and in that file, until it is saved. Only an
+// explicit No, confirmed, deletes a file; Escape or Cancel keep it for the next start, and so do
+// a file that cannot be loaded and studies typed before the offer that the user keeps. This run
+// then keeps its own unsaved data in the first free file. True when data was loaded.
+bool Shell::Recover() {
+  bool kept = false;
+  for (const int slot : recovery_.ExistingSlots()) {
+    const std::string name = RecoveryFileName(slot);
+    const std::string question = slot == 0 ? std::string("Unsaved Data Found.  Load into Ostrelan?")
+                                           : "Unsaved Data Found (" + name + ").  Load?";
+    const std::int16_t answer = Ask(question);
+    if (answer == kYes) {
+      if (LoadRecovery(slot)) return true;
+      kept = true;
+    } else if (answer == kNo && Ask("Delete the unsaved data for good?") == kYes) {
+      recovery_.DeleteSlot(slot);
+    } else {
+      kept = true;
+    }
   }
-  // Studies typed before the offer would be replaced: only with the user's word. Kept, they
-  // leave the earlier file untouched (it is not overwritten by this run's changes either).
-  if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes) {
-    recovery_.Suspend();
-    con_.ShowStatus("Ostrelan.~^~ kept for later: this run keeps no unsaved-data file");
-    return;
+  if (!recovery_.UseFirstFreeSlot()) {
+    table_.NoteAfterDrawing("Unsaved data kept for later: this run keeps no unsaved-data file");
+  } else if (kept) {
+    table_.NoteAfterDrawing("Unsaved data kept for the next start; this run's goes to " +
+                            RecoveryFileName(recovery_.Slot()));
   }
+  return false;
+}
+
+// Loads the recovery file of a slot, when the studies typed before the offer may go and the file
+// can be read; false (the file kept as it is) otherwise.
+bool Shell::LoadRecovery(int slot) {
+  const std::string name = RecoveryFileName(slot);
+  // Studies typed before the offer would be replaced: only with the user's word.
+  if (shared_.DataSaved == 0 && Ask("OK to clear all entered data without saving?") != kYes)
+    return false;
   spreadma::TableData probe;
-  const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.Path(), probe);
+  const spreadma::FileResult check = spreadma::LoadTableFile(recovery_.SlotPath(slot), probe);
   if (!check.ok()) {
-    recovery_.Suspend();
     con_.Tone(450, 2);
-    Info({"Unsaved data file Ostrelan.~^~", "cannot be loaded:", check.message.substr(0, 60),
+    Info({"Unsaved data file " + name, "cannot be loaded:", check.message.substr(0, 60),
           "It is kept as it is."});
-    con_.ShowStatus("Ostrelan.~^~ kept: it cannot be loaded");
-    return;
+    return false;
   }
   con_.ShowStatus("Opening unsaved data file");
+  recovery_.UseSlot(slot);
   recovery_.HoldWrites(false);
   const bool loaded = LoadFile(recovery_.Path(), false);
   shared_.DataFileName.clear();
   if (!loaded) {
-    recovery_.Suspend();  // the table told why; the file stays
-    return;
+    recovery_.UseFirstFreeSlot();  // the table told why; the file stays
+    return false;
   }
   shared_.DataSaved = 0;
   std::string error;
   recovery_.Changed(table_.Model().data(), error);
+  return true;
 }
 
 void Shell::NewData() {
@@ -129,17 +157,65 @@ void Shell::OpenData() {
   if (result == 0) shared_.DataFileName.clear();
   // A name that leads to no file leaves the table its own name: a later Save must not put this
   // data under the name of the file the user meant to open.
-  if (Accepted(result) && con_.files().FileExists(name) == 0) {
-    result = 0;
-    Info({"Bad filename:", Upper(name), "Cannot Be Opened"});
-  }
-  if (Accepted(result)) {
-    con_.ShowStatus("Opening file");
-    LoadFile(name, true);
-  }
+  if (Accepted(result)) OpenNamedFile(name);
   shared_.TableCommand = 0;
   shared_.TableState = 1;
   CallTable();
+}
+
+// Opens a data or CSV file as Open Data does once a name is chosen: a name that leads to no
+// file gives the "Bad filename:" box (with the reason where there is one: a directory, a loop
+// of links, two files that differ only in case) and nothing is loaded. True when loaded.
+bool Shell::OpenNamedFile(const std::string& typed) {
+  if (con_.files().FileExists(typed) == 0) {
+    const std::string why = console::WhyNotAFile(typed);
+    std::vector<std::string> lines{"Bad filename:", Shown(typed), "Cannot Be Opened"};
+    if (!why.empty()) lines.push_back(why.substr(0, kLongestNameInBox));
+    Info(lines);
+    return false;
+  }
+  if (OfferInterruptedSave(typed) == Interrupted::kCancelled) return false;
+  con_.ShowStatus("Opening file");
+  return LoadFile(console::ResolveFileName(typed), true);  // the name as spelled on the disk
+}
+
+// An in-place save of the file, killed part-way, left a copy of what the file held before: the
+// file itself may hold part of the new contents, so it is never used without the user's word.
+// Yes writes the copy back (kRestored), No keeps the file as it is and drops the copy (kNone),
+// Escape or Cancel stop the command (kCancelled).
+Shell::Interrupted Shell::OfferInterruptedSave(const std::string& name) {
+  const std::vector<std::string> copies = console::FindInterruptedSaves(name);
+  if (copies.empty()) return Interrupted::kNone;
+  const std::int16_t answer = Ask("An interrupted save of " + console::ScreenNameFitted(name, 18) +
+                                  " was found.  Restore the old file?");
+  if (answer == kNo) {
+    console::DiscardInterruptedSaves(copies);
+    return Interrupted::kNone;
+  }
+  if (answer != kYes) return Interrupted::kCancelled;
+  const int error = console::RestoreInterruptedSave(name, copies.front());
+  if (error != 0) {
+    Info({"The old file could not be restored:", console::DosErrorText(error)});
+    return Interrupted::kCancelled;
+  }
+  console::DiscardInterruptedSaves({copies.begin() + 1, copies.end()});  // newer, of a torn file
+  return Interrupted::kRestored;
+}
+
+// Before a save over name: an interrupted save's copy is offered first. True when the save goes
+// on; false when it was cancelled or the old file was restored instead (the data stays unsaved).
+bool Shell::MaySaveOver(const std::string& name) {
+  switch (OfferInterruptedSave(name)) {
+    case Interrupted::kNone:
+      return true;
+    case Interrupted::kRestored:
+      table_.NoteAfterDrawing(Shown(name) + " restored as it was; the data is not saved");
+      return false;
+    case Interrupted::kCancelled:
+      break;
+  }
+  StatusHint();
+  return false;
 }
 
 void Shell::OpenText() {
@@ -149,8 +225,9 @@ void Shell::OpenText() {
   if (Accepted(result)) {
     textFileName_ = name;
     con_.ShowStatus(kStatusHelp);
-    con_.screen().Locate(4, 5);
     int width = 71, rows = 19, attribute = 112, strip = 0, mode = 0;
+    // The window's frame ends on row 24, or one row higher where the terminal leaves row 24 out.
+    con_.screen().Locate(con_.screen().LastBoxRow() - rows - 1, 5);
     enteredFromViewer_ = false;
     viewer_.ViewText(con_, textFileName_, width, rows, attribute, strip, mode);
     if (enteredFromViewer_) {
@@ -179,6 +256,12 @@ void Shell::OpenText() {
 }
 
 void Shell::Save() {
+  if (!shared_.DataFileName.empty() && !MaySaveOver(shared_.DataFileName)) {
+    shared_.TableCommand = 0;
+    shared_.TableState = 1;
+    CallTable();
+    return;
+  }
   if (!shared_.DataFileName.empty()) {
     if (!KeepTextsOnSave(shared_.DataFileName)) {
       con_.ShowStatus("File Not Saved");
@@ -208,23 +291,31 @@ void Shell::SaveAs() {
   CallTable();
 }
 
-// After the table ran a save: saved data needs no recovery file. A save that did not reach the
-// disk leaves the data unsaved.
+// The table's save has reached the disk: the data needs no recovery file any more (unless it
+// was saved as the recovery file itself), and a first save with "Make BackUp" gets its backup,
+// a copy of the file just saved.
+void Shell::OnSaved() {
+  if (!SavedOverRecovery()) recovery_.Clean();
+  if (!pendingBackup_) return;
+  pendingBackup_ = false;
+  std::string buffer(1024, ' ');
+  if (con_.files().FileExists(backupName_) == 0)
+    con_.files().CopyFile(shared_.DataFileName, backupName_, buffer);
+}
+
+bool Shell::SavedOverRecovery() const {
+  return console::LastComponent(shared_.DataFileName) == kRecoveryFileName;
+}
+
+// After the table ran a save: a save that did not reach the disk leaves the data unsaved, and
+// in the recovery file.
 void Shell::AfterSave() {
+  pendingBackup_ = false;
   if (shared_.DataSaved == 1 &&
-      (shared_.DataFileName.empty() || con_.files().FileExists(shared_.DataFileName) == 0))
+      (shared_.DataFileName.empty() || !console::IsRegularFilePath(shared_.DataFileName)))
     shared_.DataSaved = 0;
   std::string error;
-  const std::string saved = Upper(shared_.DataFileName);
-  const std::string recoveryName = Upper(kRecoveryFileName);
-  const bool savedOverRecovery =
-      saved.size() >= recoveryName.size() &&
-      saved.compare(saved.size() - recoveryName.size(), recoveryName.size(), recoveryName) == 0;
-  if (shared_.DataSaved == 1) {
-    if (!savedOverRecovery) recovery_.Clean();
-  } else {
-    recovery_.Changed(table_.Model().data(), error);
-  }
+  if (shared_.DataSaved == 0) recovery_.Changed(table_.Model().data(), error);
 }
 
 // Asks for a name (and whether to overwrite), makes the backup copy and has the table save.
@@ -239,35 +330,34 @@ void Shell::SavingProcedure(bool saveAs) {
     if (saveAs) {
       Info({"Bad Filename", " ", "File Not Saved"});
     } else {
-      Info({Upper(Trimmed(dialogLines_[kNameLine])).substr(0, 60) + " Not Saved"});
+      Info({Shown(Trimmed(dialogLines_[kNameLine])) + " Not Saved"});
     }
     return;
   }
   const bool backup = dialogLines_[kBackupLine] == "X";
   const std::string chosen = name;
   if (Accepted(result) && !KeepTextsOnSave(name)) result = 0;
-  if (Accepted(result) && name == chosen && con_.files().FileExists(name) != 0) {
+  // Saving uses the name as typed: a file whose name differs only in case is another file.
+  if (Accepted(result) && name == chosen && console::IsRegularFilePath(name)) {
     dialogLines2_.assign(20, std::string());
-    dialogma::ShowDialog(con_, "YNCH", Upper(name) + " exists.  Overwrite?", overwriteResult_,
+    dialogma::ShowDialog(con_, "YNCH", Shown(name) + " exists.  Overwrite?", overwriteResult_,
                          dialogLines2_);
     if (overwriteResult_ != kYes) result = 0;
   }
-  if (!Accepted(result)) return;
+  if (!Accepted(result) || !MaySaveOver(name)) return;
   shared_.DataFileName = name;
-  con_.ShowStatus("Saving File:  " + name);
+  con_.ShowStatus("Saving File:  " + Shown(name));
   backupName_ = backup ? name.substr(0, name.size() - 1) + "~" : std::string();
   std::string buffer(1024, ' ');
-  if (!backupName_.empty() && con_.files().FileExists(name) != 0)
+  if (!backupName_.empty() && console::IsRegularFilePath(name))
     con_.files().CopyFile(name, backupName_, buffer);
-  shared_.DataSaved = 1;  // the table sets it back to 0 when the save fails
+  pendingBackup_ = !backupName_.empty();  // made by OnSaved once the save reached the disk
+  shared_.DataSaved = 1;                  // the table sets it back to 0 when the save fails
   if (saveAs) con_.MouseHide();
   shared_.TableState = 1;
   shared_.TableCommand = command;
   CallTable();
   AfterSave();
-  if (!backupName_.empty() && con_.files().FileExists(backupName_) == 0 &&
-      con_.files().FileExists(name) != 0)
-    con_.files().CopyFile(name, backupName_, buffer);
 }
 
 }  // namespace ostrelan

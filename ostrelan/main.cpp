@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   console::Console con(*backend, clock, printer);
   ostrelan::ShellOptions shellOptions;
   shellOptions.commandLine = ostrelan::DosCommandLine(commandLine);  // without the options
+  shellOptions.startFile = commandLine.startFile;
   ostrelan::Shell shell(con, shellOptions);
   // Every way out keeps the unsaved data in the recovery file before the terminal is restored.
   try {

@@ -53,7 +53,7 @@ constexpr Entry kEntries[] = {
     {2, 5, "X² from Counts", 0},
     {2, 6, "Reported Result ...", 0},
     {2, 7, "-", 0},
-    {2, 8, "More Results  F6", 256 + kDisabled},
+    {2, 8, "More Results  F6", 256},
     {2, 9, "Forest Plot", 0},
     {2, 10, "Funnel Plot", 256},
     {3, 0, "Tools", 0},

@@ -1,9 +1,8 @@
 #include "ostrelan/options.h"
 
-#include "ostrelan/extract_command.h"
-
 #include <string_view>
 
+#include "ostrelan/extract_command.h"
 #include "ostrelan/plot_command.h"
 #include "ostrelan/report_command.h"
 
@@ -41,6 +40,15 @@ bool ReadOption(std::string_view arg, CommandLine& c) {
   return false;
 }
 
+// A DOS-style switch: "/" and letters only ("/NOHI", "/B"). Anything else that starts with "/"
+// ("/home/me/data.OL") is a path.
+bool IsSwitch(std::string_view arg) {
+  if (arg.size() < 2 || arg[0] != '/') return false;
+  for (char ch : arg.substr(1))
+    if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) return false;
+  return true;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -52,11 +60,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       optionsEnd = true;
     } else if (!optionsEnd && arg.starts_with('-') && arg.size() > 1) {
       if (!ReadOption(arg, c)) break;
-    } else {
-      (arg.starts_with('/') ? c.switches : c.operands).emplace_back(arg);
+    } else if (IsSwitch(arg)) {
+      c.switches.emplace_back(arg);
       c.dosWords.emplace_back(arg);
+    } else {
+      c.operands.emplace_back(arg);
     }
   }
+  if (c.error.empty() && c.operands.size() > 1)
+    c.error = "only one FILE can be opened at start ('" + c.operands[1] + "' is a second one)";
+  if (c.error.empty() && c.operands.size() == 1) c.startFile = c.operands.front();
   if (!c.error.empty()) c.action = CommandLine::Action::kError;
   return c;
 }
@@ -68,7 +81,7 @@ std::string DosCommandLine(const CommandLine& commandLine) {
 }
 
 std::string UsageText() {
-  return "Usage: ostrelan [--printer=DEST] [/NOHI [/B]]\n"
+  return "Usage: ostrelan [--printer=DEST] [/NOHI [/B]] [FILE]\n"
          "       ostrelan report FILE [--csv]\n"
          "       ostrelan convert IN OUT\n"
          "       ostrelan extract TEXTFILE [--csv]\n"
@@ -81,6 +94,12 @@ std::string HelpText() {
          "\n"
          "Meta-analysis in a full-screen text window of 80 x 25 characters, driven by the\n"
          "keyboard and the mouse. It needs a terminal of at least 80 x 25.\n"
+         "\n"
+         "FILE, a data file or a CSV file (a name ending in .csv), is opened at start as\n"
+         "File > Open Data opens it, without the introduction. When unsaved data of an\n"
+         "earlier run is found, its question comes first: Yes loads that data and leaves\n"
+         "FILE unopened; No opens FILE. (Name a file called \"report\" or \"convert\"\n"
+         "after \"--\".)\n"
          "\n"
          "Without the full-screen window:\n" +
          std::string(kReportUsage) + std::string(kPlotUsage) + std::string(kExtractUsage) +
@@ -105,7 +124,8 @@ std::string HelpText() {
          "  ESCDELAY          milliseconds a lone Escape waits for a following key (50)\n"
          "\n"
          "Files (in the current directory):\n"
-         "  *.OL            data files\n"
+         "  *.OL, *.csv     data files and CSV files of studies (any case); file names\n"
+         "                  are this system's: long, any case, blanks, UTF-8\n"
          "  Ostrelan.~^~    the recovery file of unsaved data, offered at the next start\n"
          "  Ostrelan.HLP    the help file (also looked for beside the program and in its\n"
          "                  installed data directory)\n"

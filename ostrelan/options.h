@@ -20,7 +20,8 @@ struct CommandLine {
   std::string printer;                // the value of --printer=DEST, empty when not given
   std::vector<std::string> switches;  // the "/" arguments, in order, as typed
   std::vector<std::string> operands;  // the other arguments that are not options, in order
-  std::vector<std::string> dosWords;  // switches and operands together, in order
+  std::vector<std::string> dosWords;  // the switches, in order
+  std::string startFile;              // the one operand: a file to open at start
 };
 
 // Reads argv[1..argc-1]. The last of repeated options counts; "--" ends the options (what
@@ -28,7 +29,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The DOS-style command line the shell searches for its switches ("anywhere in it"): the
-// arguments that are not options, joined by blanks. An option's value (a printer path with
+// switches, joined by blanks (a file's name, "x/nohi.OL", is never taken for one). An option's
+// value (a printer path with
 // "/b" in it) is never taken for a switch.
 std::string DosCommandLine(const CommandLine& commandLine);
 

@@ -1,6 +1,8 @@
 #include "ostrelan/recovery.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/dos_files.h"
 #include "spreadma/data/csv.h"
@@ -27,14 +31,70 @@ RecoveryKeeper::~RecoveryKeeper() {
   close(lockFd_);
 }
 
-std::string RecoveryKeeper::Path() const {
-  if (directory_ == ".") return kRecoveryFileName;
-  return directory_ + "/" + kRecoveryFileName;
+std::string RecoveryFileName(int slot) {
+  if (slot <= 0) return kRecoveryFileName;
+  return "Ostrelan-" + std::to_string(slot + 1) + ".~^~";
 }
 
-std::string RecoveryKeeper::TextsPath() const {
-  if (directory_ == ".") return kRecoveryTextsName;
-  return directory_ + "/" + kRecoveryTextsName;
+std::string RecoveryKeeper::SlotPath(int slot) const {
+  if (directory_ == ".") return RecoveryFileName(slot);
+  return directory_ + "/" + RecoveryFileName(slot);
+}
+
+bool RecoveryKeeper::SlotExists(int slot) const {
+  struct stat st {};
+  return stat(SlotPath(slot).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<int> RecoveryKeeper::ExistingSlots() const {
+  std::vector<int> slots;
+  for (int slot = 0; slot < kRecoverySlots; ++slot)
+    if (SlotExists(slot)) slots.push_back(slot);
+  return slots;
+}
+
+bool RecoveryKeeper::UseSlot(int slot) {
+  if (slot < 0 || slot >= kRecoverySlots) {
+    suspended_ = true;
+    return false;
+  }
+  slot_ = slot;
+  return true;
+}
+
+bool RecoveryKeeper::UseFirstFreeSlot() {
+  for (int slot = 0; slot < kRecoverySlots; ++slot) {
+    struct stat st {};
+    if (lstat(SlotPath(slot).c_str(), &st) != 0) return UseSlot(slot);
+  }
+  return UseSlot(-1);
+}
+
+void RecoveryKeeper::RemoveStaleTemporaries() const {
+  if (!Holding()) return;
+  DIR* d = opendir(directory_.c_str());
+  if (d == nullptr) return;
+  while (const dirent* e = readdir(d)) {
+    const std::string_view name(e->d_name);
+    for (int n = 0; n < 2 * kRecoverySlots; ++n) {  // each file and its companion
+      const std::string prefix = RecoveryFileName(n / 2) + (n % 2 == 0 ? ".tmp" : ".csv.tmp");
+      if (!name.starts_with(prefix)) continue;
+      const std::string_view digits = name.substr(prefix.size());
+      if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        continue;
+      const long pid = std::strtol(std::string(digits).c_str(), nullptr, 10);
+      if (pid <= 0 || pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        continue;  // ours, running, or not ours to ask
+      struct stat st {};
+      if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        unlinkat(dirfd(d), e->d_name, 0);
+    }
+  }
+  closedir(d);
+}
+
+void RecoveryKeeper::RemoveFile(const std::string& path) {
+  unlink(path.c_str());
 }
 
 bool RecoveryKeeper::TakeLock(std::string& error) {
@@ -58,17 +118,13 @@ bool RecoveryKeeper::TakeLock(std::string& error) {
     if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 &&
         held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
       lockFd_ = fd;
+      RemoveStaleTemporaries();
       return true;
     }
     close(fd);
   }
   error = "the lock file keeps changing";
   return false;
-}
-
-bool RecoveryKeeper::Exists() const {
-  struct stat st {};
-  return stat(Path().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void RecoveryKeeper::HoldWrites(bool hold) {
@@ -189,15 +245,15 @@ bool RecoveryKeeper::Flush(const spreadma::TableData& data, std::string& error) 
 void RecoveryKeeper::Clean() {
   dirty_ = false;
   if (!Holding() || suspended_ || held_) return;
-  unlink(Path().c_str());
+  RemoveFile(Path());
   RemoveTexts();
   written_ = false;
 }
 
-void RecoveryKeeper::Delete() {
+void RecoveryKeeper::DeleteSlot(int slot) {
   if (!Holding()) return;
-  unlink(Path().c_str());
-  RemoveTexts();
+  RemoveFile(SlotPath(slot));
+  RemoveFile(SlotTextsPath(slot));
 }
 
 }  // namespace ostrelan

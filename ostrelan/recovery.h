@@ -5,6 +5,11 @@
 //
 // A lock (a lock file held with flock for the program's run) keeps a second program in the
 // same directory from offering, overwriting or deleting a recovery file the first one keeps.
+//
+// A recovery file the user keeps for later (Escape at the offer) is left as it is; the run then
+// keeps its own unsaved data in the next free one of the further files Ostrelan-2.~^~ ...
+// Ostrelan-9.~^~, and the next start offers each in turn. Every file is written and removed
+// through WriteText and RemoveFile, so what lies beside one goes with it.
 #pragma once
 
 #include <string>
@@ -16,9 +21,14 @@ namespace ostrelan {
 
 inline constexpr const char* kRecoveryFileName = "Ostrelan.~^~";
 inline constexpr const char* kRecoveryLockName = ".Ostrelan.~^~.lock";
-// The companion of the recovery file for what the data file format has no place for: the
-// studies' labels and further columns, as a CSV file of studies. Written (before the recovery
-// file) whenever they change, and removed with the recovery file.
+inline constexpr int kRecoverySlots = 9;  // Ostrelan.~^~, then Ostrelan-2.~^~ ... Ostrelan-9.~^~
+
+// The name of recovery file slot (0 Ostrelan.~^~, 1 Ostrelan-2.~^~, ...).
+std::string RecoveryFileName(int slot);
+
+// The companion of a recovery file for what the data file format has no place for: the
+// studies' labels and further columns, as a CSV file of studies (the recovery file's name and
+// ".csv"). Written (before the recovery file) whenever they change, and removed with it.
 inline constexpr const char* kRecoveryTextsName = "Ostrelan.~^~.csv";
 
 // The data file's text kept row by row, so that after a change only the rows that changed are
@@ -49,10 +59,22 @@ class RecoveryKeeper {
   bool TakeLock(std::string& error);
   bool Holding() const { return lockFd_ >= 0; }
 
-  std::string Path() const;
-  std::string TextsPath() const;
-  // True when a recovery file is there (as a regular file).
-  bool Exists() const;
+  // The file this run keeps its unsaved data in (slot 0 until UseSlot chose another).
+  std::string Path() const { return SlotPath(slot_); }
+  std::string SlotPath(int slot) const;
+  int Slot() const { return slot_; }
+  // True when this run's recovery file is there (as a regular file).
+  bool Exists() const { return SlotExists(slot_); }
+  bool SlotExists(int slot) const;
+  // The slots whose files are there, in order: what a start offers.
+  std::vector<int> ExistingSlots() const;
+  // This run keeps its data in the slot from now on (after the offers: the one loaded, or the
+  // first free one). False when every slot is taken: the run keeps no recovery file then.
+  bool UseSlot(int slot);
+  bool UseFirstFreeSlot();
+  // The companion of this run's file, and of a slot's.
+  std::string TextsPath() const { return SlotTextsPath(slot_); }
+  std::string SlotTextsPath(int slot) const { return SlotPath(slot) + ".csv"; }
 
   // While an existing file waits to be offered, changes are only noted, never written.
   void HoldWrites(bool hold);
@@ -69,8 +91,13 @@ class RecoveryKeeper {
   // The data is saved (or given up): removes the file when this keeper may.
   void Clean();
   bool Dirty() const { return dirty_; }
-  // Deletes the file (and its companion) whatever it holds (the user declined to load it).
-  void Delete();
+  // Deletes a slot's file (and its companion) whatever it holds (the user confirmed it is not
+  // wanted); Delete, this run's own.
+  void DeleteSlot(int slot);
+  void Delete() { DeleteSlot(slot_); }
+  // Removes, for every slot, the temporary files (name + ".tmp" + pid) of writes by processes
+  // that no longer run. Only while holding the lock.
+  void RemoveStaleTemporaries() const;
   // Puts the labels and further columns of the companion file (when there is one that can be
   // read) into data just loaded from the recovery file. False when there was none.
   bool RestoreTexts(spreadma::TableData& data) const;
@@ -80,10 +107,12 @@ class RecoveryKeeper {
   static bool WriteFile(const spreadma::TableData& data, const std::string& path,
                         std::string& error);
   static bool WriteText(const std::string& text, const std::string& path, std::string& error);
+  static void RemoveFile(const std::string& path);
 
  private:
   bool MayWrite() const { return Holding() && !suspended_ && !held_; }
   std::string directory_;
+  int slot_ = 0;
   int lockFd_ = -1;
   bool held_ = false;
   bool suspended_ = false;

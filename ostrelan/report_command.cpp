@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 
+#include "console/dos_files.h"
 #include "ostrelan/report_outputs.h"
 #include "spreadma/data/csv.h"
 #include "spreadma/data/number_text.h"
@@ -94,6 +95,13 @@ void PrintNotes(const std::string& name, const stats::ImportResult& import, std:
 // Reads FILE (a CSV file or a data file) into input; returns the exit status so far.
 int Load(const std::string& path, Input& input, std::ostream& err) {
   const std::string name = Safe(path);
+  // A save of it killed part-way may have left it torn: never read without the user's word.
+  const std::vector<std::string> copies = console::FindInterruptedSaves(path);
+  if (!copies.empty()) {
+    err << name << ": an interrupted save left a copy of its old contents (" << Safe(copies.front())
+        << "); open it in ostrelan to restore the old file or keep this one\n";
+    return 2;
+  }
   if (spreadma::IsCsvFileName(path)) {
     const stats::ImportResult import = stats::ImportStudiesCsvFile(path, input.data);
     if (!import.ok()) {

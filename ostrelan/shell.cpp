@@ -4,6 +4,7 @@
 
 #include "console/attributes.h"
 #include "console/event.h"
+#include "console/file_names.h"
 #include "ostrelan/menu_tables.h"
 #include "ostrelan/title.h"
 
@@ -55,6 +56,7 @@ const Shell::Route Shell::kRoutes[] = {
     {command::kInsertT, &Shell::HandOverCommand},
     {command::kInsertChiSquare, &Shell::HandOverCommand},
     {command::kReportedResult, &Shell::HandOverCommand},
+    {command::kMoreResults, &Shell::HandOverCommand},
     {command::kForestPlot, &Shell::ForestPlot},
     {command::kFunnelPlot, &Shell::FunnelPlot},
     {command::kReDraw, &Shell::ReDraw},
@@ -79,6 +81,7 @@ Shell::Shell(console::Console& con, ShellOptions options)
   viewer_.SetResultHandler(
       [this](const reported::ReportedResult& result) { EnterViewedResult(result); });
   table_.SetChangeObserver([this](spreadma::DataChange change) { OnTableChange(change); });
+  table_.SetSaveObserver([this] { OnSaved(); });
   table_.SetLoadObserver([this](const std::string& name, spreadma::TableModel& model) {
     if (name == recovery_.Path()) recovery_.RestoreTexts(model.data());
   });
@@ -105,24 +108,46 @@ void Shell::StartUp() {
   const bool locked = recovery_.TakeLock(lockError);
   // A file left by an earlier run is offered after the table's first call; until the user
   // has answered, it stays untouched.
-  const bool offer = locked && recovery_.Exists();
+  const bool offer = locked && !recovery_.ExistingSlots().empty();
   recovery_.HoldWrites(offer);
-  CallTable();
-  bar_.DrawMenuBar(menus_);
-  con_.MouseHide();
+  const bool startFile = !options_.startFile.empty();
+  if (startFile) {
+    // A file named at start replaces the introduction; the offer of unsaved data comes first.
+    table_.Model().Create(shared_.MaxRows);
+    shared_.TableCommand = 0;
+  } else {
+    CallTable();
+    bar_.DrawMenuBar(menus_);
+    con_.MouseHide();
+  }
+  bool recovered = false;
   if (!locked) {
     con_.ShowStatus(lockError.empty()
                         ? "Another Ostrelan keeps Ostrelan.~^~ here: no unsaved-data file kept"
                         : "Unsaved-data file Ostrelan.~^~ cannot be kept here");
-  } else if (offer && recovery_.Exists()) {
-    Recover();
+  } else if (offer) {
+    if (startFile)
+      table_.NoteAfterDrawing(console::ScreenNameFitted(options_.startFile, 40) +
+                              " not opened: the unsaved data was loaded");
+    recovered = Recover();
+    if (startFile && !recovered) table_.NoteAfterDrawing("");
   }
   recovery_.HoldWrites(false);
   std::string error;
   if (shared_.DataSaved == 0 && !recovery_.Flush(table_.Model().data(), error))
     con_.ShowStatus("Unsaved-data file not written: " + error.substr(0, 40));
+  if (startFile && !recovered) OpenStartFile();
   CallTable();
   bar_.DrawMenuBar(menus_);
+}
+
+// Opens the file named at start as Open Data would; one that cannot be opened leaves the
+// message and an empty table.
+void Shell::OpenStartFile() {
+  const bool loaded = OpenNamedFile(options_.startFile);
+  shared_.TableCommand = 0;
+  shared_.TableState = loaded ? 1 : 0;
+  if (!loaded) shared_.DataFileName.clear();
 }
 
 void Shell::Loop() {

@@ -20,6 +20,7 @@ struct ShellOptions {
   std::string commandLine;         // the arguments as one text ("/NOHI", "/B")
   std::string directory = ".";     // where the recovery file is kept
   std::vector<std::string> shell;  // DOS Visit's program and its arguments ($SHELL or /bin/sh)
+  std::string startFile;           // a data or CSV file to open at start ("" for none)
 };
 
 // The arguments after the program's name joined by blanks.
@@ -64,7 +65,8 @@ class Shell {
   void Info(const std::vector<std::string>& lines);
 
   // File (file_commands.cpp).
-  void Recover();
+  bool Recover();
+  bool LoadRecovery(int slot);
   void NewData();
   void OpenData();
   void OpenText();
@@ -73,6 +75,13 @@ class Shell {
   std::int16_t TakeFileName(std::string_view dialog, std::string& name);
   void SavingProcedure(bool saveAs);
   void AfterSave();
+  void OnSaved();
+  bool SavedOverRecovery() const;
+  bool OpenNamedFile(const std::string& typed);
+  enum class Interrupted { kNone, kRestored, kCancelled };
+  Interrupted OfferInterruptedSave(const std::string& name);
+  bool MaySaveOver(const std::string& name);
+  void OpenStartFile();
   // Before the data is saved under name: when it is not a CSV name and the table holds labels
   // or further columns, asks whether to save without them; No offers the CSV name instead
   // (name changes to it). False when the save is given up.
@@ -112,6 +121,7 @@ class Shell {
   bool exit_ = false;
   bool loaded_ = false;          // the table reported a load that succeeded
   bool loadMarksSaved_ = false;  // a load under way makes the data saved (Open Data)
+  bool pendingBackup_ = false;   // a save under way is to leave its backup copy (OnSaved)
 };
 
 }  // namespace ostrelan

@@ -2,6 +2,8 @@
 // data file, which has no place for them.
 #include <cctype>
 
+#include "console/dos_files.h"
+#include "console/file_names.h"
 #include "dialogma/dialog.h"
 #include "ostrelan/shell.h"
 #include "spreadma/data/csv.h"
@@ -23,11 +25,6 @@ std::string CsvName(const std::string& name) {
   return (has_extension ? name.substr(0, dot) : name) + ".csv";
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 }  // namespace
 
 bool Shell::KeepTextsOnSave(std::string& name) {
@@ -47,9 +44,9 @@ bool Shell::KeepTextsOnSave(std::string& name) {
   if (result == kYes) return true;
   if (result != kNo) return false;
   const std::string csv = CsvName(name);
-  const std::string shown = Upper(csv).substr(0, 50);
+  const std::string shown = console::ScreenNameFitted(csv, 50);  // as spelled
   if (Ask("Save as " + shown + " instead?") != kYes) return false;
-  if (con_.files().FileExists(csv) != 0 && Ask(shown + " exists.  Overwrite?") != kYes) {
+  if (console::IsRegularFilePath(csv) && Ask(shown + " exists.  Overwrite?") != kYes) {
     return false;
   }
   name = csv;

@@ -205,7 +205,7 @@ MenuBar::Outcome MenuBar::ListKey(const MenuTables& tables, List& list, const st
   }
   if (list.count == 0 && k != -console::scan::kLeft && k != -console::scan::kRight)
     return Outcome::kOpen;
-  switch (-k) {
+  switch (console::WheelAsArrow(-k)) {  // a wheel notch steps one item
     case console::scan::kUp:
       return move(StepItem(tables, list, list.current, -1));
     case console::scan::kDown:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "console/event.h"
 #include "dialogma/help.h"
@@ -18,6 +19,16 @@ using namespace place;
 namespace scan = console::scan;
 
 constexpr int kTextCursorStartLine = 7;
+constexpr int kWheelRows = 3;  // rows a notch of the mouse wheel scrolls
+constexpr char kCtrlL = 12;
+constexpr std::string_view kRedrawStatus = "Screen Redraw is Complete";
+
+// A control character typed (Ctrl+letter, Backspace) that is not Tab, Enter or Escape.
+bool IsControlKey(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 1 && u < 32 && u != console::key::kTab && u != console::key::kEnter &&
+         u != console::key::kEscape;
+}
 
 }  // namespace
 
@@ -133,6 +144,9 @@ bool TableEditor::FirstPassCommand(int& scan) {
     case command::kMetaAnalyze:
       scan = scan::kF3;
       return true;
+    case command::kMoreResults:
+      scan = scan::kF6;
+      return true;
     case command::kInsertT:
       scan = InsertStatistic(kT);
       return true;
@@ -152,13 +166,20 @@ bool TableEditor::FirstPassCommand(int& scan) {
 TableEditor::Input TableEditor::WaitForInput(std::string& key) {
   FlushChanges();
   while (true) {
-    if (con_.AltHeld()) return Input::kLeave;
+    if (con_.AltHeld()) {
+      con_.HoldAltKey();  // the following hand-overs end on it too, until the menu bar has it
+      return Input::kLeave;
+    }
     key = con_.InKey();
     if (!key.empty()) return Input::kKey;
     int col = 0, row = 0, buttons = 0;
     con_.MouseReadCell(col, row, buttons);
     if (buttons != 0) return Input::kMouse;
+    // A block pasted while the table waits for its next key comes as one (PasteBlock); one
+    // pasted while an entry or a box is open is typed there.
+    con_.TakeBlockPastes(true);
     con_.WaitForInput();
+    con_.TakeBlockPastes(false);
   }
 }
 
@@ -182,11 +203,16 @@ void TableEditor::Loop() {
         const Input outcome = HandleMouse(scan);
         if (outcome == Input::kLeave) return;
         if (outcome == Input::kMouse) waited = true;  // a cell was chosen and the delay ran
-        if (con_.AltHeld()) return;
+        if (con_.AltHeld()) {
+          con_.HoldAltKey();
+          return;
+        }
       } else if (key.size() == 1 && key[0] == console::key::kTab) {
         scan = console::key::kTab;
       } else if (key.size() == 1 && key[0] == console::key::kCtrlE) {
         EditStudyLabel(*this);
+      } else if (key.size() == 1 && IsControlKey(key[0])) {
+        ControlKey(key[0]);
       } else if (key.size() == 1 && key[0] != console::key::kEnter &&
                  key[0] != console::key::kEscape) {
         scan = CellEntry(key[0]);
@@ -206,6 +232,22 @@ void TableEditor::Loop() {
   }
 }
 
+// A control key: Ctrl+L draws the screen anew, as Tools > ReDraw Screen does, and sends all of
+// it to the terminal; any other control key has no use in the table and only beeps (it starts
+// no entry and leaves the status line as it is).
+void TableEditor::ControlKey(char c) {
+  if (c != kCtrlL) {
+    Beep();
+    return;
+  }
+  con_.MouseHide();
+  view_.DrawWindow(shared_->DataFileName);
+  DrawContents();
+  con_.ShowStatus(kRedrawStatus);
+  con_.RepaintTerminal();
+  con_.MouseShow();
+}
+
 // Dispatches an extended key by its scan code: the table operations first, then the editor's
 // own keys; any other key does nothing.
 void TableEditor::Dispatch(int scan) {
@@ -218,7 +260,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
     int scan;
     void (*act)(TableEditor&);
   };
-  static constexpr std::array<Entry, 15> kKeys = {{
+  static constexpr std::array<Entry, 18> kKeys = {{
       {scan::kDown, [](TableEditor& e) { e.Down(); }},
       {scan::kUp, [](TableEditor& e) { e.Up(); }},
       {scan::kLeft, [](TableEditor& e) { e.Left(false); }},
@@ -233,6 +275,9 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
       {scan::kF6, [](TableEditor& e) { e.MoreResults(); }},
+      {scan::kWheelUp, [](TableEditor& e) { e.Wheel(-kWheelRows); }},
+      {scan::kWheelDown, [](TableEditor& e) { e.Wheel(kWheelRows); }},
+      {scan::kPastedBlock, [](TableEditor& e) { e.PasteBlock(); }},
       {0, nullptr},
   }};
   for (const Entry& entry : kKeys) {
@@ -262,6 +307,39 @@ void TableEditor::Down() {
     view_.DrawRow(v.top_row + kRowsShown - 1, kLastStudyRow);
     con_.MouseShow();
   }
+  view_.DrawHighlight();
+}
+
+// A notch of the mouse wheel: the window moves rows study rows (up when negative) and the cursor
+// with it, keeping its place in the window; where the window can move no further, the cursor
+// alone moves. Only the rows that come into view are drawn.
+void TableEditor::Wheel(int rows) {
+  ViewState& v = View();
+  const int maxRows = model_.MaxRows();
+  const int top = std::clamp(v.top_row + rows, 1, std::max(1, maxRows - (kRowsShown - 1)));
+  const int moved = top - v.top_row;
+  const int cursor = std::clamp(v.cursor_row + (moved != 0 ? moved : rows), std::max(1, top),
+                                std::min(maxRows, top + kRowsShown - 1));
+  if (moved == 0 && cursor == v.cursor_row) return;
+  view_.RemoveHighlight();
+  v.cursor_row = static_cast<std::int16_t>(cursor);
+  if (moved != 0) {
+    const int n = std::abs(moved);
+    con_.MouseHide();
+    auto& scr = con_.screen();
+    if (moved > 0) {
+      scr.ScrollAreaUp(kFirstStudyRow, 2, kLastStudyRow, kDataRight, n);
+    } else {
+      scr.ScrollAreaDown(kFirstStudyRow, 2, kLastStudyRow, kDataRight, n);
+    }
+    v.top_row = static_cast<std::int16_t>(top);
+    for (int i = 0; i < n; ++i) {
+      const int shown = moved > 0 ? kRowsShown - n + i : i;  // 0 is the first row shown
+      view_.DrawRow(top + shown, kFirstStudyRow + shown);
+    }
+    con_.MouseShow();
+  }
+  view_.DrawEntryLine();
   view_.DrawHighlight();
 }
 

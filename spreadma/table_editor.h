@@ -73,11 +73,13 @@ class TableEditor final : public EditorContext {
   Input WaitForInput(std::string& key);
   void FlushChanges();
   void Dispatch(int scan);
+  void ControlKey(char c);
   bool DispatchOwnKey(int scan);
 
   // Navigation (the key table).
   void Down();
   void Up();
+  void Wheel(int rows);
   void Left(bool shiftTab);
   void Right(bool tab);
   void PageUp();
@@ -100,6 +102,10 @@ class TableEditor final : public EditorContext {
   int InsertStatistic(int column);
   int EnterReportedResult();
   void Help();
+
+  // Pasted blocks (editor_paste.cpp).
+  void PasteBlock();
+  bool AskOnStatusLine(const std::string& question);
 
   // The mouse (editor_mouse.cpp).
   Input HandleMouse(int& scan);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "console/file_names.h"
 #include "dialogma/dialog.h"
 #include "spreadma/data/table_file.h"
 #include "spreadma/table_csv.h"
@@ -16,19 +17,11 @@ constexpr int kTextCursorStartLine = 7;
 constexpr int kMaximumColumnWidth = 74;
 constexpr std::size_t kLongestNameInBox = 50;
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The reason a file could not be read or written, in an "Info" box, then the tone.
 void ShowFileFailure(console::Console& con, const std::string& name, const FileResult& result) {
   dialogma::TextArray lines(8);
   lines[5] = result.message;
-  std::string shown = Upper(name);
-  if (shown.size() > kLongestNameInBox)
-    shown = "..." + shown.substr(shown.size() - kLongestNameInBox);
-  lines[6] = shown;
+  lines[6] = console::ScreenNameFitted(name, kLongestNameInBox + 3);
   std::int16_t answer = 0;
   dialogma::ShowDialog(con, "Info", " ", answer, lines);
   con.Tone(450, 2);
@@ -45,10 +38,20 @@ int DataTable::EnterAtCursorRow(const std::vector<reported::TableCell>& cells) {
   return editor_->EnterAtCursorRow(cells);
 }
 
-void DataTable::RedrawRows() { editor_->Redraw(); }
+void DataTable::RedrawRows() {
+  editor_->Redraw();
+}
 
 void DataTable::SetChangeObserver(std::function<void(DataChange)> observer) {
   observer_ = std::move(observer);
+}
+
+void DataTable::SetSaveObserver(std::function<void()> observer) {
+  saveObserver_ = std::move(observer);
+}
+
+void DataTable::NoteAfterDrawing(std::string text) {
+  noteAfterDrawing_ = std::move(text);
 }
 
 void DataTable::SetLoadObserver(
@@ -80,6 +83,11 @@ void DataTable::TableEntry(SharedVariables& shared) {
         if (shared.TableState == 0) shared.TableState = 1;
       }
       con_.ShowStatus(" ");
+      if (!noteAfterDrawing_.empty()) {
+        con_.ShowStatus(noteAfterDrawing_);
+        editor_->ShowAfterDrawing(noteAfterDrawing_);
+        noteAfterDrawing_.clear();
+      }
       break;
     }
     case command::kSave:
@@ -87,9 +95,12 @@ void DataTable::TableEntry(SharedVariables& shared) {
       if (!shared.DataFileName.empty()) {
         const FileResult result = SaveTableOrCsv(model_.data(), shared.DataFileName);
         if (result.ok()) {
-          const std::string saved = "File " + Upper(shared.DataFileName) + " Saved";
+          const std::string saved =
+              "File " + console::ScreenNameFitted(shared.DataFileName, kLongestNameInBox) +
+              " Saved";
           con_.ShowStatus(saved);
           editor_->ShowAfterDrawing(saved);
+          if (saveObserver_) saveObserver_();
         } else {
           shared.DataSaved = 0;
           ShowFileFailure(con_, shared.DataFileName, result);
@@ -104,6 +115,11 @@ void DataTable::TableEntry(SharedVariables& shared) {
   }
   model_.SetColumnWidths(
       std::clamp<int>(shared.ColumnWidth, kStartColumnWidth, kMaximumColumnWidth));
+  if (!noteAfterDrawing_.empty()) {
+    con_.ShowStatus(noteAfterDrawing_);
+    editor_->ShowAfterDrawing(noteAfterDrawing_);
+    noteAfterDrawing_.clear();
+  }
   scr.Locate(place::kTitleRow, 1);
   editor_->Run(shared, observer_);
   lastFileName_ = shared.DataFileName;

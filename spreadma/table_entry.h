@@ -32,6 +32,11 @@ class DataTable {
   // key, with what the change was (kLoaded for a load); the shell uses it to keep the recovery
   // file up to date.
   void SetChangeObserver(std::function<void(DataChange)> observer);
+  // Called the moment a save command's file has reached the disk, before the user works on.
+  void SetSaveObserver(std::function<void()> observer);
+  // A status text that the next call shows once it has drawn the window (the key help would
+  // cover it at once otherwise).
+  void NoteAfterDrawing(std::string text);
   // Called after a file named name was loaded whole into the model, before the window is
   // drawn: the shell adds what the file has no place for (the recovery file's labels).
   void SetLoadObserver(std::function<void(const std::string& name, TableModel& model)> observer);
@@ -48,6 +53,8 @@ class DataTable {
   TableModel model_;
   std::unique_ptr<TableEditor> editor_;
   std::function<void(DataChange)> observer_;
+  std::function<void()> saveObserver_;
+  std::string noteAfterDrawing_;
   std::function<void(const std::string&, TableModel&)> loadObserver_;
   std::string lastFileName_;  // DataFileName as the last call left it
 };

@@ -7,6 +7,7 @@
 
 #include "console/attributes.h"
 #include "console/cp437.h"
+#include "console/file_names.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/stats/probability.h"
 
@@ -92,10 +93,9 @@ void TableView::DrawWindow(std::string_view fileName) {
   scr.WriteTextAt("\xCC", kBarRow, 1, console::attr::kKeep);
   scr.WriteTextAt("\xB9", kBarRow, kVerticalBarColumn, console::attr::kKeep);
 
-  std::string name(fileName.size() > kLongestTitleName
-                       ? fileName.substr(fileName.size() - kLongestTitleName)
-                       : fileName);
-  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  // The name as spelled on the disk; a long one keeps its end.
+  std::string name = console::ScreenName(fileName);
+  if (name.size() > kLongestTitleName) name = name.substr(name.size() - kLongestTitleName);
   const int L = static_cast<int>(name.size());
   const int title = static_cast<int>(std::nearbyint((76.0 - (L + 4)) / 2.0));
   scr.WriteTextAt(" Ostrelan ", kTitleRow, title, console::attr::kKeep);

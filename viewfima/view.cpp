@@ -150,6 +150,9 @@ void View::End() {
   FillFrom(file_.Index().KnownLines() - static_cast<std::int64_t>(window_.size()));
 }
 
+// Lines a notch of the mouse wheel scrolls.
+constexpr int kWheelLines = 3;
+
 // Acts on an extended key (the negative scan code).
 void View::Act(int code) {
   switch (-code) {
@@ -180,6 +183,10 @@ void View::Act(int code) {
       break;
     case console::scan::kCtrlLeft:
       firstColumn_ = 1;
+      break;
+    case console::scan::kWheelDown:  // a notch of the mouse wheel: three lines
+    case console::scan::kWheelUp:
+      for (int i = 0; i < kWheelLines; ++i) -code == console::scan::kWheelUp ? Up() : Down();
       break;
     case console::scan::kF6:
       Search();

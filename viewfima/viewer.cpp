@@ -1,6 +1,8 @@
 #include "viewfima/viewer.h"
 
 #include "console/cp437.h"
+#include "console/dos_files.h"
+#include "console/file_names.h"
 #include "viewfima/view.h"
 
 namespace viewfima {
@@ -32,7 +34,7 @@ void TextViewer::ViewText(console::Console& con, std::string& fileName, int& wid
 
   // The name is opened as given (names differ by case here) and shown in capitals.
   fileName = Trimmed(fileName);
-  std::string shown = console::Cp437(fileName);
+  std::string shown = console::ScreenName(console::ResolveFileName(fileName));
   for (char& c : shown) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

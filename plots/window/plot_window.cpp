@@ -11,9 +11,8 @@
 namespace plots {
 namespace {
 
-constexpr int kTop = 1, kBottom = 24, kLeft = 1, kRight = 80;
+constexpr int kTop = 1, kLeft = 1, kRight = 80;
 constexpr int kInnerWidth = kRight - kLeft - 1;  // 78
-constexpr int kInnerRows = kBottom - kTop - 1;   // 22
 constexpr int kPrinter = 1;
 constexpr int kWheelStep = 3;
 
@@ -22,7 +21,12 @@ class PlotWindow {
  public:
   PlotWindow(console::Console& con, const stats::StudyEffects& effects,
              const std::vector<std::string>& labels, PlotKind kind)
-      : con_(con), effects_(effects), labels_(labels), kind_(kind) {
+      : con_(con),
+        effects_(effects),
+        labels_(labels),
+        kind_(kind),
+        kBottom(con.screen().LastBoxRow()),
+        kInnerRows(kBottom - kTop - 1) {
     Build();
   }
 
@@ -41,6 +45,9 @@ class PlotWindow {
   const stats::StudyEffects& effects_;
   const std::vector<std::string>& labels_;
   PlotKind kind_;
+  // The frame's last row: 24, or 23 on a terminal that leaves row 24 out; 22 or 21 rows inside.
+  const int kBottom;
+  const int kInnerRows;
   SortOrder sort_ = SortOrder::kRow;
   std::unique_ptr<ForestText> forest_;
   std::vector<std::string> funnel_;
@@ -146,6 +153,12 @@ bool PlotWindow::Key(const std::string& key) {
       break;
     case console::scan::kDown:
       ScrollTo(top_ + 1);
+      break;
+    case console::scan::kWheelUp:
+      ScrollTo(top_ - kWheelStep);
+      break;
+    case console::scan::kWheelDown:
+      ScrollTo(top_ + kWheelStep);
       break;
     case console::scan::kPgUp:
       ScrollTo(top_ - page);

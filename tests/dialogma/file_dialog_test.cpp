@@ -3,7 +3,8 @@
 // Layout of every file dialog with names to list: box rows 5-20, columns 4-78; the name field on
 // row 9, columns 7-31; the list's cells rows 9-16, its columns starting at 37, 51 and 65; the
 // location text on row 11 from column 7; the backup box's mark at (16, 8); the buttons on row
-// 19. With no name the list holds one item of 8 blanks and the box is columns 10-72.
+// 19. The list holds the matching files, then "../" and the subdirectories, so it is never
+// empty below the root.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -93,11 +94,11 @@ TEST_F(FileDialogs, OfferedExtensionAloneIsAFaultyName) {
 }
 
 TEST_F(FileDialogs, FaultyNameThatLooksLikeMarkupIsShownAsTyped) {
-  be.Type("{12}a").Key("\r");
+  be.Type("{12}a/").Key("\r");  // "{12}a/.OL": a last part that starts with a dot
   ShowOpen("FOpen");
   const int row = FindRow("Faulty File Name");
   ASSERT_GT(row, 0);
-  EXPECT_GT(FindOnRow(row + 1, "{12}A.OL"), 0);
+  EXPECT_GT(FindOnRow(row + 1, "{12}a/.OL"), 0);
   EXPECT_EQ(screen().CursorState().row, FindRow("< OK >"));  // nothing to edit in the message
 }
 
@@ -108,10 +109,26 @@ TEST_F(FileDialogs, NameTypedInFrontOfTheOfferedExtension) {
     int result;
     const char* chosen;
   } cases[] = {
-      {"FOpen", "DATA\r", 1, "DATA.OL"}, {"FSaveAs", "NEW\r", 1, "NEW.OL"}, {"TOpen", "\r", 1, ""},
+      {"FOpen", "DATA\r", 1, "DATA.OL"},
+      {"FSaveAs", "NEW\r", 1, "NEW.OL"},
+      {"TOpen", "\r", 1, ""},
       {"TOpen", "notes\r", 1, "notes"},  // no dot: accepted as typed
-      {"FOpen", "\x1b\r\x1b", -1, ""},   // Esc on ".OL" brings the message, not the cancel
-      {"FOpen", "\t\r\x1b", -1, ""},     // so does Tab
+      // A name typed with its own extension does not get the offered one behind it.
+      {"FOpen", "t1.OL\r", 1, "t1.OL"},
+      {"FOpen", "molloy2014.csv\r", 1, "molloy2014.csv"},
+      {"FOpen", "notes.txt\r", 1, "notes.txt"},  // Open Data: any extension
+      {"FSaveAs", "t1.ol\r", 1, "t1.ol"},
+      {"FSaveAs", "S.CSV\r", 1, "S.CSV"},
+      {"FSaveAs", "notes.txt\r", 1, "notes.txt.OL"},  // Save As: only .OL and .csv
+      {"FSaveAs", "my-studies v2\r", 1, "my-studies v2.OL"},
+      // The offered ".OL" left alone: Esc cancels; Backspace in the first cell stays in the
+      // field; Tab moves on to the list (whose "../" Enter opens).
+      {"FOpen", "\x1b", -1, ""},
+      {"FOpen", "\b\b\x1b", -1, ""},
+      {"FOpen", "\t\r\x1b", -1, ""},
+      // Enter on it is the faulty name (a name may not start with a dot): the message, Enter
+      // closes it, Esc then cancels.
+      {"FOpen", "\r\r\x1b", -1, ""},
   };
   for (const Case& c : cases) {
     clock.AdvanceMillis(200);  // the bell rings at most every 100 ms
@@ -123,7 +140,7 @@ TEST_F(FileDialogs, NameTypedInFrontOfTheOfferedExtension) {
       EXPECT_EQ(lines[5], c.chosen) << c.name << " " << c.keys;
     }
   }
-  EXPECT_EQ(be.Bells(), 2);
+  EXPECT_EQ(be.Bells(), 1);
 }
 
 TEST_F(FileDialogs, MouseLeavesAFaultyFieldWithoutTheCheck) {
@@ -134,6 +151,7 @@ TEST_F(FileDialogs, MouseLeavesAFaultyFieldWithoutTheCheck) {
 }
 
 TEST_F(FileDialogs, BackupBoxStartsTickedAndSpaceClearsIt) {
+  dir.Write("a.ol", "1\r\n");
   be.Type("X\r");
   TextArray lines;
   EXPECT_EQ(Show("FSaveAs", lines), 1);
@@ -144,37 +162,31 @@ TEST_F(FileDialogs, BackupBoxStartsTickedAndSpaceClearsIt) {
   be.Type("X\t\t \r");
   EXPECT_EQ(Show("FSaveAs", lines), 1);
   EXPECT_EQ(lines[12], "");
-  EXPECT_EQ(lines[5], "");  // the list's only (blank) item went into the name
+  EXPECT_EQ(lines[5], "a.ol");  // the list's first item went into the name
 
   // "< Help >" (clicked from the field, so unchecked) shows the help; the dialog then opens
-  // again with the name and the backup box as they started. (No names: columns 10-72.)
+  // again with the name and the backup box as they started.
   be.Type("X\t\t ").Click(19, 57).Key("\x1b");
   ShowOpen("FSaveAs");
-  EXPECT_EQ(Text(kFieldRow, 13, 16), ".OL ");
-  EXPECT_EQ(Text(16, 13, 15), "[X]");
+  EXPECT_EQ(Text(kFieldRow, 7, 10), ".OL ");
+  EXPECT_EQ(Text(16, 7, 9), "[X]");
 }
 
-// The list's item width is that of its first item: with no matching name the one blank item of
-// 8 makes the list 3 x 8 + 4 columns wide and the box 63 instead of 75.
-TEST_F(FileDialogs, EmptyListMakesTheBoxNarrower) {
-  struct Case {
-    int displayKind;
-    Box box;
-  } cases[] = {{dialog_test::kColour, {5, 10, 20, 72}}, {dialog_test::kMono, {5, 16, 20, 78}}};
-  for (const Case& c : cases) {
-    UseScheme(c.displayKind);
+// A directory without matching names still lists "../": the box keeps its width of 75. Open
+// Data's caption names both kinds of file it lists.
+TEST_F(FileDialogs, ParentDirectoryIsListedAndTheCaptionNamesTheKinds) {
+  for (const int kind : {dialog_test::kColour, dialog_test::kMono}) {
+    UseScheme(kind);
     ShowOpen("FOpen");
-    EXPECT_EQ(FindBox(), c.box) << c.displayKind;
-    const int listLeft = c.box.right - 28 - 1;
-    EXPECT_EQ(FindOnRow(c.box.top + 2, " *.OL Files:"), listLeft - 1);
-    EXPECT_EQ(Ch(c.box.top + 3, listLeft - 1), 0xDA);
-    EXPECT_EQ(Ch(c.box.top + 3, listLeft + 28), 0xBF);
+    const Box box = FindBox();
+    EXPECT_EQ(box.right - box.left + 1, 75) << kind;
+    EXPECT_GT(FindOnRow(box.top + 2, " *.OL and *.csv Files:"), 0) << kind;
+    EXPECT_GT(FindRow("../"), 0) << kind;
     EXPECT_EQ(screen().BoundsViolations(), 0u);
   }
-  dir.Write("data.ol", "1\r\n");
   UseScheme(dialog_test::kColour);
-  ShowOpen("FOpen");
-  EXPECT_EQ(FindBox(), (Box{5, 4, 20, 78}));
+  ShowOpen("FSaveAs");
+  EXPECT_GT(FindOnRow(FindBox().top + 2, " *.OL Files:"), 0);
 }
 
 TEST_F(FileDialogs, DoubleClickOnAnItemGives101) {
@@ -203,7 +215,7 @@ TEST_F(FileDialogs, ListPagesByOneColumnOfEightNames) {
   ShowOpen("TOpen");
   EXPECT_EQ(Text(kListRow, kListCol, kListCol + 11), "f09.ol      ");
   EXPECT_EQ(Text(kListRow + 5, kListCol + 28, kListCol + 39), "f30.ol      ");
-  EXPECT_EQ(Text(kListRow + 6, kListCol + 28, kListCol + 39), std::string(12, ' '));
+  EXPECT_EQ(Text(kListRow + 6, kListCol + 28, kListCol + 39), "../" + std::string(9, ' '));
   EXPECT_EQ(Attr(kListRow, kListCol + 28), 15);  // item 25
 
   be.Key("\t").Ext(scan::kRight).Ext(scan::kRight).Ext(scan::kRight).Key("\r");
@@ -251,7 +263,7 @@ TEST_F(FileDialogs, LongAndOddNamesStillWork) {
   ShowOpen("FOpen");
   EXPECT_EQ(FindBox(), (Box{5, 4, 20, 78}));
   EXPECT_EQ(Text(kListRow, kListCol, kListCol + 11), "averyveryve»");
-  EXPECT_EQ(Ch(kListRow + 1, kListCol + 3), 1);  // shown as its glyph, one cell
+  EXPECT_EQ(Ch(kListRow + 1, kListCol + 3), '?');  // a control character never shown raw
   EXPECT_EQ(Text(kListRow + 2, kListCol, kListCol + 11), "with blank.»");
   EXPECT_EQ(screen().BoundsViolations(), 0u);
 
@@ -268,8 +280,8 @@ TEST_F(FileDialogs, LongAndOddNamesStillWork) {
 TEST_F(FileDialogs, HundredsOfFiles) {
   MakeFiles(300, "n", 3);
   be.Key("\t");
-  for (int i = 0; i < 40; ++i) be.Ext(scan::kRight);
-  be.Key("\r");
+  for (int i = 0; i < 40; ++i) be.Ext(scan::kRight);  // to the last item, "../"
+  be.Ext(scan::kUp).Key("\r");
   TextArray lines;
   EXPECT_EQ(Show("TOpen", lines), 1);
   EXPECT_EQ(lines[5], "n300.ol");
@@ -281,7 +293,7 @@ TEST_F(FileDialogs, VanishedDirectoryGivesABlankItemAndTheDriveAlone) {
   std::filesystem::create_directory(gone);
   std::filesystem::current_path(gone);
   std::filesystem::remove(gone);
-  be.Type("\t\r");
+  be.Type("\r");
   TextArray lines;
   const std::int16_t result = Show("TOpen", lines);
   std::filesystem::current_path(dir.path());
@@ -301,7 +313,7 @@ TEST_F(FileDialogs, UnreadableDirectoryGivesABlankItem) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
     if (chdir(locked.c_str()) != 0) _exit(11);
-    be.Type("\t\r");
+    be.Type("\r");
     TextArray lines;
     std::int16_t result = 0;
     if (RunsOut([&] { dialogma::ShowDialog(con, "TOpen", "", result, lines); })) _exit(12);

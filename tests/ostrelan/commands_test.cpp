@@ -1,5 +1,6 @@
 // Column Width, Buc, Print Window, DOS Visit and ReDraw Screen.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -106,9 +107,9 @@ TEST_F(ShellRun, OpenTextShowsTheFileInTheViewer) {
 }
 
 TEST_F(ShellRun, OpenTextOfAFileThatCannotBeOpenedSaysWhyOnTheStatusLine) {
-  std::filesystem::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
   ToIdleBar();
-  input.Type("ft").Type("folder\r").Key(kEsc);
+  input.Type("ft").Type("pipe\r").Key(kEsc);
   EXPECT_FALSE(Run());
   EXPECT_EQ(Shared().DataFileName, "") << "the data's name is not touched";
   EXPECT_NE(Row(25).find(console::DosErrorText(75)), std::string::npos) << Row(25);

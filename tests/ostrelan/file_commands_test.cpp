@@ -70,9 +70,8 @@ TEST_F(ShellRun, SaveAsWithTheNameFieldEmptiedKeepsTheTablesName) {
 TEST_F(ShellRun, ACancelledSaveLeavesTheDataUnsaved) {
   LeaveIntroduction();
   TypeEntry(".05");
-  // Save without a name asks for one; Escape on ".OL" shows a message, Enter closes it, and
-  // Escape then cancels the dialog.
-  input.Alt('f').Type("s").Key(kEsc).Key("\r").Key(kEsc);
+  // Save without a name asks for one; Escape on the offered ".OL" cancels the dialog.
+  input.Alt('f').Type("s").Key(kEsc);
   input.Key(kEsc).Key(kEsc).Type("fx");  // back at the idle bar; Exit now asks
   EXPECT_FALSE(Run());
   EXPECT_EQ(Shared().DataSaved, 0);
@@ -176,7 +175,7 @@ TEST_F(ShellRun, AnEntryBeforeTheFirstReturnToTheBarIsNotOfferedBackToItself) {
 TEST_F(ShellRun, RecoveryDeclinedDeletesTheFile) {
   WriteStudyFile(kRecovery, 0.05f);
   LeaveIntroduction();
-  input.Type("n");
+  input.Type("n").Type("y");  // No, and yes, for good
   EXPECT_FALSE(Run());
   EXPECT_FALSE(Exists(kRecovery));
   EXPECT_EQ(Shared().DataSaved, 1);

@@ -42,18 +42,21 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
       {{"--", "/NOHI"}, Action::kRun, "", "/NOHI", ""},
       {{"--bogus"}, Action::kError, "", "", "unknown option '--bogus'"},
       {{"--help", "--bogus"}, Action::kError, "", "", "unknown option"},
-      {{"-"}, Action::kRun, "", "-", "", {"-"}},
+      {{"-"}, Action::kRun, "", "", "", {"-"}},
       {{"--printer"}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printer="}, Action::kError, "", "", "option '--printer' needs a destination"},
       {{"--printerx=1"}, Action::kError, "", "", "unknown option '--printerx=1'"},
-      {{"data.OL", "/B"}, Action::kRun, "", "data.OL /B", "", {"data.OL"}},
-      {{"--", "--help", "/B"}, Action::kRun, "", "--help /B", "", {"--help"}},
+      {{"data.OL", "/B"}, Action::kRun, "", "/B", "", {"data.OL"}},
+      {{"--", "--help", "/B"}, Action::kRun, "", "/B", "", {"--help"}},
       {{"--printer=/tmp/b/out.prn", "x/nohi"},
        Action::kRun,
        "/tmp/b/out.prn",
-       "x/nohi",
        "",
-       {"x/nohi"}},  // the printer's path is no switch; a word is searched as DOS would
+       "",
+       {"x/nohi"}},  // neither the printer's path nor a file's name is a switch
+      {{"/home/me/Study 3.OL", "/NOHI"}, Action::kRun, "", "/NOHI", "", {"/home/me/Study 3.OL"}},
+      {{"/B2"}, Action::kRun, "", "", "", {"/B2"}},  // not letters alone: a path
+      {{"a.OL", "b.OL"}, Action::kError, "", "", "only one FILE can be opened at start"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -68,6 +71,7 @@ TEST(CommandLine, ReadsOptionsAndPassesSwitchesThrough) {
       EXPECT_EQ(got.printer, c.printer);
       EXPECT_EQ(ostrelan::DosCommandLine(got), c.dos);
       EXPECT_EQ(got.operands, c.operands);
+      EXPECT_EQ(got.startFile, c.operands.empty() ? std::string() : c.operands.front());
     }
   }
 }

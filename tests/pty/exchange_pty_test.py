@@ -115,7 +115,7 @@ class CsvInTerminal(unittest.TestCase):
         self.assertIn("line 5: column N: N must be over 2", a.screen.all_text())
         a.type(b" ")
         self.wait_gone(" CSV File ", "the box closed")
-        self.wait_text(2, 65, 78, "╡STUDIES.CSV╞═", "the table named after the file")
+        self.wait_text(2, 65, 78, "╡studies.csv╞═", "the table named after the file (as spelled)")
         self.wait_text(5, 28, 35, "       2", "t of study 1")
         self.wait_text(5, 37, 44, "   .4082", "r of study 1, converted")
         self.wait_text(5, 73, 78, "    22", "N of study 1")

@@ -90,7 +90,7 @@ class GroundPtyTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, d, True)
         with open(os.path.join(d, "real.ol"), "w") as f:
             f.write("old")
-        os.symlink("real.ol", os.path.join(d, "LINK.OL"))
+        os.symlink("real.ol", os.path.join(d, "link.ol"))
         os.mkfifo(os.path.join(d, "pipe.ol"))
         dead = os.fork()
         if dead == 0:
@@ -100,15 +100,15 @@ class GroundPtyTest(unittest.TestCase):
         with open(os.path.join(d, stale), "w") as f:
             f.write("left by a save that was killed")
 
-        self.assertEqual(self.save("link.ol", d), "File link.ol Saved")  # found in any case
-        self.assertTrue(os.path.islink(os.path.join(d, "LINK.OL")))
+        self.assertEqual(self.save("link.ol", d), "File link.ol Saved")
+        self.assertTrue(os.path.islink(os.path.join(d, "link.ol")))
         with open(os.path.join(d, "real.ol"), newline="") as f:
             self.assertEqual(f.read(), "saved by the probe\r\n")
         self.assertFalse(os.path.exists(os.path.join(d, stale)))
 
         self.assertEqual(self.save("pipe.ol", d), "Not saved: Access denied (not a regular file)")
         self.assertTrue(os.path.exists(os.path.join(d, "pipe.ol")))
-        self.assertEqual(sorted(os.listdir(d)), ["LINK.OL", "pipe.ol", "real.ol"])
+        self.assertEqual(sorted(os.listdir(d)), ["link.ol", "pipe.ol", "real.ol"])
 
     def program_saves(self, name, d, done, exists=True):
         """Starts the program in d and saves its table with File > Save As under name, answering
@@ -151,7 +151,7 @@ class GroundPtyTest(unittest.TestCase):
         def saved(a):
             with open(real, "rb") as f:
                 return (f.read().startswith(b" 100 \r\n 8 \r\n")
-                        and "File LINK.OL Saved" in a.screen.text(25, 1, 80))
+                        and "File link.ol Saved" in a.screen.text(25, 1, 80))
 
         self.program_saves("link.ol", d, saved)
         self.assertTrue(os.path.islink(os.path.join(d, "link.ol")), "the link stays a link")

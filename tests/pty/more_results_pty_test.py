@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Starts the built ostrelan in a pseudo-terminal, types five studies (N and t), and opens the
-window of F6: its first screen holds the pooled results where the box showed them, Tab and the
-arrows and pages scroll through publication bias, robustness, p-curve and the leave-one-out table,
-P prints the whole text to the printer file, and Escape closes it with the table restored.
+window of F6: its first screen holds the pooled results where the box showed them, the wheel, Tab,
+the arrows and pages scroll through publication bias, robustness, p-curve and the leave-one-out
+table, P prints the whole text to the printer file, and Escape closes it with the table restored.
 
 Usage: more_results_pty_test.py PATH-TO-OSTRELAN
 """
@@ -18,6 +18,7 @@ ESC, TAB = b"\x1b", b"\t"
 DOWN, RIGHT, LEFT = b"\x1b[B", b"\x1b[C", b"\x1b[D"
 PGDN, END, HOME = b"\x1b[6~", b"\x1b[F", b"\x1b[H"
 F6 = b"\x1b[17~"
+WHEEL_UP, WHEEL_DOWN = b"\x1b[<64;40;12M", b"\x1b[<65;40;12M"
 STUDIES = ((b"22", b"2.4"), (b"42", b"1.5"), (b"30", b"2.9"), (b"120", b"2.2"), (b"18", b"-.5"))
 
 
@@ -65,6 +66,16 @@ class MoreResultsWindow(unittest.TestCase):
         self.assertTrue(self.window_line(1).startswith("Fixed-effect r     "), self.window_line(1))
         self.assertIn("Wtd of F3 is Stouffer's z weighted by N - 2", a.screen.all_text())
         self.assertIn("↑↓ PgUp PgDn Tab  P Print  Esc Close", a.screen.all_text())
+
+        # The wheel scrolls three lines a notch.
+        a.type(WHEEL_DOWN)
+        a.wait_for(lambda: self.window_line(0).startswith("Cochran's Q"), "a notch down")
+        a.type(WHEEL_DOWN)
+        a.wait_for(lambda: self.window_line(0).startswith("Fail-safe N"), "two notches down")
+        a.type(WHEEL_UP)
+        a.wait_for(lambda: self.window_line(0).startswith("Cochran's Q"), "a notch up")
+        a.type(HOME)
+        a.wait_for(lambda: self.window_line(0).startswith("Studies (r, N > 3)"), "the top again")
 
         a.type(TAB)
         a.wait_for(lambda: self.window_line(0).startswith("── Publication bias"), "bias section")

@@ -66,6 +66,8 @@ class Screen:
         self.modes = {}
         self.problems = []
         self.pending = b""
+        self.margins = (1, rows)
+        self.scrolls = 0  # scroll operations seen (SU, SD, an index at the region's edge)
 
     def _blank(self):
         return [[(" ", 37, 40, False, False) for _ in range(self.cols)] for _ in range(self.rows)]
@@ -142,8 +144,26 @@ class Screen:
                          for _ in range(self.rows)]
         elif final == "m":
             self._sgr(params)
+        elif final == "r":  # the scroll region; the cursor goes home
+            top = params[0] if params and params[0] else 1
+            bottom = params[1] if len(params) > 1 and params[1] else self.rows
+            self.margins = (top, bottom) if top < bottom <= self.rows else (1, self.rows)
+            self.row = self.col = 1
+        elif final in "ST":
+            n = params[0] if params and params[0] else 1
+            self._scroll(n if final == "S" else -n)
         else:
             self.problems.append("CSI %s%s" % (params_text, final))
+
+    def _scroll(self, n):
+        """Moves the scroll region's rows n up (down when negative); blank rows come in."""
+        self.scrolls += 1
+        top, bottom = self.margins
+        blank = [(" ", self.fg, self.bg, self.bold, self.blink) for _ in range(self.cols)]
+        band = self.grid[top - 1:bottom]
+        for _ in range(abs(n)):
+            band = band[1:] + [list(blank)] if n > 0 else [list(blank)] + band[:-1]
+        self.grid[top - 1:bottom] = band
 
     def feed(self, data):
         data = self.pending + data
@@ -153,6 +173,13 @@ class Screen:
             if b == 0x1B:
                 if i + 1 >= len(data):
                     break
+                if data[i + 1] == ord("M"):  # reverse index
+                    if self.row == self.margins[0]:
+                        self._scroll(-1)
+                    elif self.row > 1:
+                        self.row -= 1
+                    i += 2
+                    continue
                 if data[i + 1] != ord("["):
                     self.problems.append("ESC %r" % data[i + 1:i + 2])
                     i += 2
@@ -173,6 +200,12 @@ class Screen:
                 self._csi(marker, data[ps:is_].decode(), data[is_:j].decode(), chr(data[j]))
                 i = j + 1
             elif b == 0x07:
+                i += 1
+            elif b == 0x0A:  # index
+                if self.row == self.margins[1]:
+                    self._scroll(1)
+                elif self.row < self.rows:
+                    self.row += 1
                 i += 1
             elif b < 0x20 or b == 0x7F:
                 self.problems.append("control byte %d" % b)

@@ -192,13 +192,14 @@ class MenuCommandsInTerminal(TableTerminal, unittest.TestCase):
         self.assertEqual(lines[26 + 2 * 2], b" 2.236068 ")  # study 1, t
         self.assertEqual(lines[26 + 2 * 2 + 1], b" 2 ")      # its origin flag
         self.assertEqual(lines[26 + 16 + 2 * 5], b" 10 ")    # study 2, X²
-        self.wait_text(2, 68, 78, "╡STUDY.OL╞═", "the table named after its file")
-        # "Make BackUp" (ticked) copies a first save to study.o~ by the time the save's call of
-        # the table ends (Escape here). A copy drops the keys typed ahead: the next keys wait
-        # for it.
-        a.type(ESC)
+        self.wait_text(2, 68, 78, "╡study.ol╞═", "the table named after its file (as spelled)")
+        # "Make BackUp" (ticked) copies a first save to study.o~ the moment the save has
+        # reached the disk, while the table is still in front. A copy drops the keys typed
+        # ahead: the next keys wait for it, and for the Escape to be taken on its own.
         backup = path[:-1] + "~"
         a.wait_for(lambda: os.path.exists(backup) and os.path.getsize(backup) > 0, "the backup")
+        a.type(ESC)
+        a.pump(0.3)
         # Change the table, then File > Open Data opens the file again (the change given up):
         # the saved numbers come back.
         a.type(HOME + b".5\r")

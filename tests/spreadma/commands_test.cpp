@@ -66,9 +66,7 @@ TEST_F(Commands, ASuccessfulSaveSaysSo) {
   ASSERT_TRUE(Run());
   EXPECT_TRUE(std::filesystem::exists(shared.DataFileName));
   // The message stays on the status line after the window is drawn anew.
-  std::string upper = shared.DataFileName;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_NE(con.StatusText().find("File " + upper + " Saved"), std::string::npos)
+  EXPECT_NE(con.StatusText().find("File " + shared.DataFileName + " Saved"), std::string::npos)
       << con.StatusText();
 }
 

@@ -52,12 +52,12 @@ TEST_F(Drawing, FreshWindow) {
 }
 
 TEST_F(Drawing, TitleWithAFileName) {
-  shared.DataFileName = "study.ol";  // 8 characters... the title moves left by half of them
+  shared.DataFileName = "Study.ol";  // 8 characters... the title moves left by half of them
   be.Key("\x1b");
   ASSERT_TRUE(Run());
   // L = 8: " Ostrelan " at (76 - 12) / 2 = 32, the bar at 68, the name at 69-76.
   EXPECT_EQ(Text(2, 32, 41), " Ostrelan ");
-  EXPECT_EQ(Text(2, 68, 78), "╡STUDY.OL╞═");
+  EXPECT_EQ(Text(2, 68, 78), "╡Study.ol╞═");  // as spelled
   EXPECT_EQ(Attr(2, 69), con.scheme().HighlightColor);
 }
 
@@ -66,9 +66,18 @@ TEST_F(Drawing, ALongFileNameShowsItsEndOnTheTitleRowOnly) {
   be.Key("\x1b");
   ASSERT_TRUE(Run());
   EXPECT_EQ(con.screen().BoundsViolations(), 0u);
-  EXPECT_EQ(Text(2, 69, 78), "/LAST.OL╞═");
+  EXPECT_EQ(Text(2, 69, 78), "/last.ol╞═");
   EXPECT_EQ(Text(3, 1, 1), "║");
   EXPECT_EQ(Text(2, 1, 1), "╔");
+}
+
+TEST_F(Drawing, ATitleShowsNoControlByteOfAName) {
+  shared.DataFileName =
+      "a\x1b[2Jb\xff"
+      "c.OL";  // an escape sequence and a byte not UTF-8
+  be.Key("\x1b");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Text(2, 65, 78), "╡a?[2Jb?c.OL╞═");
 }
 
 TEST_F(Drawing, StudiesResultsAndOriginColours) {

@@ -18,7 +18,7 @@ TEST_F(ViewerTest, FilesThatCannotBeOpenedLeaveTheErrorAndTheScreen) {
   std::filesystem::create_directory("folder");
   ASSERT_EQ(mkfifo("pipe", 0644), 0);
   struct Case {
-    const char* name;
+    std::string name;
     int error;
   } cases[] = {{"missing.txt", 53},
                {"nowhere/missing.txt", 76},
@@ -27,7 +27,8 @@ TEST_F(ViewerTest, FilesThatCannotBeOpenedLeaveTheErrorAndTheScreen) {
                {"/dev/null", 75},
                {"", 64},
                {"   ", 64},
-               {"a-name-of-more-than-sixty-four-characters-is-refused-by-the-files.txt", 64}};
+               {"a-name-of-more-than-sixty-four-characters-is-a-name-like-others.txt", 53},
+               {std::string(256, 'n'), 64}};  // a part over the system's 255 bytes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     script.Key("\x1b");  // never read: the view does not open

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A path of n bytes whose parts are all within the system's 255.
+std::string LongPath(std::size_t n) {
+  std::string path;
+  while (path.size() < n) path += std::string(200, 'p') + "/";
+  return path.substr(0, n);
+}
+
 using console::DosFiles;
 using test_common::ReadFile;
 using TempDir = test_common::TempCwd;
@@ -61,7 +68,8 @@ TEST(CopyFile, FailuresGiveStageAndError) {
       {"destination directory missing", "src.ol", "no/dst.ol", 1024, 2, 76},
       {"destination is a directory", "src.ol", "sub", 1024, 2, 75},
       {"onto itself", "src.ol", "SRC.OL", 1024, 2, 82},
-      {"long destination name", "src.ol", std::string(65, 'd'), 1024, 2, 64},
+      {"destination name part over 255 bytes", "src.ol", std::string(256, 'd'), 1024, 2, 64},
+      {"destination path over 4,096 bytes", "src.ol", LongPath(4097), 1024, 2, 64},
   };
   for (const auto& c : cases) {
     DosFiles dos;

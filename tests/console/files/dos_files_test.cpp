@@ -46,8 +46,10 @@ TEST_F(DosFilesTest, FileExistsAnswersAndErrors) {
       {"nodir/*.ol", 0, 76},
       {"a.ol/x", 0, 76},
       {"", 0, 64},
-      {std::string(65, 'x'), 0, 64},
-      {std::string(64, 'x'), 0, 0},
+      {std::string(256, 'x'), 0, 64},  // a part over the system's 255 bytes
+      {std::string(255, 'x'), 0, 0},   // long, but a name
+      {std::string(65, 'x') + ".OL", 0, 0},
+      {std::string(4097, '/'), 0, 64},  // over 4,096 bytes
       {std::string("a.ol\0x", 6), 0, 64},
   };
   for (const auto& c : cases) {

@@ -58,7 +58,7 @@ TEST(ResolveFileName, FindsNamesWithoutRegardToCase) {
       {"SUB/NOTES.TXT", "Sub/Notes.txt"},
       {"./sub/notes.TXT", "./Sub/Notes.txt"},
       {"exact.TXT", "exact.TXT"},              // as typed wins over another spelling
-      {"Exact.Txt", "EXACT.txt"},              // several spellings: the first in byte order
+      {"Exact.Txt", "Exact.Txt"},              // several spellings: none is picked
       {"SUB/MISSING.TXT", "Sub/MISSING.TXT"},  // the part found is still resolved
       {"NODIR/NOTES.TXT", "NODIR/NOTES.TXT"},
       {dir.str() + "/SUB/NOTES.TXT", dir.str() + "/Sub/Notes.txt"},

@@ -120,8 +120,8 @@ TEST(FileReader, OpenFailures) {
     std::string name;
     int error;
   } cases[] = {
-      {"missing.txt", 53},        {"nodir/x.txt", 76}, {"sub", 75}, {"pipe", 75}, {"", 64},
-      {std::string(65, 'a'), 64},
+      {"missing.txt", 53},         {"nodir/x.txt", 76}, {"sub", 75}, {"pipe", 75}, {"", 64},
+      {std::string(256, 'a'), 64},
   };
   DosFiles dos;
   for (const auto& c : cases) {

@@ -57,14 +57,22 @@ TEST(SafeWrite, NewFileHasTheUsualPermissionsAndNothingElseIsLeft) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"new.ol"});
 }
 
-TEST(SafeWrite, ReplacedFileKeepsItsPermissionsAndIsFoundWithoutRegardToCase) {
+TEST(SafeWrite, ReplacedFileKeepsItsPermissionsAndANameInOtherCaseIsAnotherFile) {
   TempDir dir("write");
   WriteFile(dir.File("b.ol"), "old contents, longer than the new");
   chmod(dir.File("b.ol").c_str(), 0640);
-  EXPECT_EQ(WriteFileSafely(dir.File("B.OL"), "new"), 0);
+  EXPECT_EQ(WriteFileSafely(dir.File("b.ol"), "new"), 0);
   EXPECT_EQ(ReadFile(dir.File("b.ol")), "new");
   EXPECT_EQ(StatOf(dir.File("b.ol")).st_mode & 07777, 0640u);
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"b.ol"});
+  // Saving uses the spelling typed: B.OL is a file of its own, b.ol stays as it was.
+  EXPECT_EQ(WriteFileSafely(dir.File("B.OL"), "other"), 0);
+  EXPECT_EQ(ReadFile(dir.File("b.ol")), "new");
+  EXPECT_EQ(ReadFile(dir.File("B.OL")), "other");
+  // A directory on the way is still found without regard to case.
+  dir.Sub("Sub");
+  EXPECT_EQ(WriteFileSafely(dir.File("SUB/c.ol"), "c"), 0);
+  EXPECT_EQ(ReadFile(dir.File("Sub/c.ol")), "c");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"B.OL", "Sub", "b.ol"}));
 }
 
 TEST(SafeWrite, SymbolicLinkIsSavedToTheFileItNames) {

@@ -215,7 +215,18 @@ TEST(Decoder, MouseReports) {
       {"SGR right and middle", "\x1b[<2;1;1M\x1b[<1;80;25M", {Press(2, 1, 1), Press(3, 25, 80)}},
       {"SGR drag then motion", "\x1b[<32;11;5M\x1b[<35;12;6M", {Move(1, 5, 11), Move(0, 6, 12)}},
       {"SGR with Ctrl held", "\x1b[<16;3;4M", {Press(1, 4, 3)}},
-      {"SGR wheel ignored", "\x1b[<64;1;1M\x1b[<65;1;1M", {}},
+      {"SGR wheel notches up and down",
+       "\x1b[<64;1;1M\x1b[<65;9;9M",
+       {K(ExtendedKey(scan::kWheelUp)), K(ExtendedKey(scan::kWheelDown))}},
+      {"SGR wheel with Ctrl or Shift",
+       "\x1b[<80;1;1M\x1b[<69;1;1M",
+       {K(ExtendedKey(scan::kWheelUp)), K(ExtendedKey(scan::kWheelDown))}},
+      {"SGR sideways wheel and wheel releases dropped",
+       "\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<64;1;1m",
+       {}},
+      {"X10 wheel",
+       "\x1b[M`!!\x1b[Ma!!",
+       {K(ExtendedKey(scan::kWheelUp)), K(ExtendedKey(scan::kWheelDown))}},
       // Positions are the terminal's; the back end places them on the (centred) screen.
       {"SGR press beyond 80 x 25",
        "\x1b[<0;81;5M\x1b[<0;5;26M",
@@ -229,19 +240,17 @@ TEST(Decoder, MouseReports) {
   });
 }
 
-TEST(Decoder, BracketedPasteGivesPlainCharactersOnly) {
+TEST(Decoder, BracketedPasteGivesItsTextAsOneEvent) {
+  const auto P = [](std::string text) { return Event::Paste(std::move(text)); };
   CheckTable({
-      {"text", "\x1b[200~ab\x1b[201~", {K("a"), K("b")}},
-      {"line ends and tabs are blanks",
-       "\x1b[200~1\r2\r\n3\n4\t5\x1b[201~",
-       {K("1"), K(" "), K("2"), K(" "), K("3"), K(" "), K("4"), K(" "), K("5")}},
-      {"no command keys inside",
-       "\x1b[200~\x1b[A\x03\x1bOPx\x7f\x1b[201~",
-       {K("["), K("A"), K("O"), K("P"), K("x")}},
-      {"UTF-8 inside", "\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", {K("\x82")}},
-      {"keys work again after the paste", "\x1b[200~a\x1b[201~\x1b[A\r", {K("a"), X(72), K("\r")}},
+      {"text", "\x1b[200~ab\x1b[201~", {P("ab")}},
+      {"tabs stay, each line end is LF", "\x1b[200~1\r2\r\n3\n4\t5\x1b[201~", {P("1\n2\n3\n4\t5")}},
+      {"no command keys inside", "\x1b[200~\x1b[A\x03\x1bOPx\x7f\x1b[201~", {P("[AOPx")}},
+      {"UTF-8 inside", "\x1b[200~\xc3\xa9\xe2\x82\xac\x1b[201~", {P("\x82")}},
+      {"keys work again after the paste", "\x1b[200~a\x1b[201~\x1b[A\r", {P("a"), X(72), K("\r")}},
+      {"an empty paste gives nothing", "\x1b[200~\x1b[201~q", {K("q")}},
       {"stray end marker", "\x1b[201~z", {K("z")}},
-      {"cut end marker closes the paste", "\x1b[200~a\x1b[20", {K("a")}},
+      {"cut end marker closes the paste", "\x1b[200~a\x1b[20", {P("a")}},
   });
 }
 
@@ -343,7 +352,8 @@ const std::vector<std::string>& Fragments() {
 }
 
 // Every event the decoder gives is one the program can take: a key text of one character or
-// NUL and a scan code, never a raw sequence; a mouse event at a cell of the terminal.
+// NUL and a scan code, never a raw sequence; a paste of text with no control character but tab
+// and line feed; a mouse event at a cell of the terminal.
 void ExpectWellFormed(const std::vector<Event>& events) {
   for (const Event& e : events) {
     if (e.type == Event::Type::Key) {
@@ -351,6 +361,12 @@ void ExpectWellFormed(const std::vector<Event>& events) {
       ASSERT_TRUE(t.size() == 1 || (t.size() == 2 && t[0] == '\0')) << Describe({e});
       if (t.size() == 1) {
         ASSERT_NE(t[0], '\0') << "NUL as a plain key";
+      }
+    } else if (e.type == Event::Type::Paste) {
+      ASSERT_FALSE(e.key.text.empty());
+      for (char c : e.key.text) {
+        const auto u = static_cast<unsigned char>(c);
+        ASSERT_TRUE(u >= 0x20 || u == '\t' || u == '\n') << "control " << int(u) << " pasted";
       }
     } else {
       ASSERT_EQ(e.type, Event::Type::Mouse);

@@ -410,15 +410,15 @@ TEST(Output, TheLastCellIsLeftAloneWhereWritingItWouldScroll) {
 TEST(Output, EnlargeRequestSaysHowToQuitInTheCharset) {
   OutputOptions o;
   o.charset = Charset::kAscii;
-  testvt::TerminalModel m(24, 80);
-  m.Feed(EnlargeRequest(24, 80, o));
+  testvt::TerminalModel m(23, 80);
+  m.Feed(EnlargeRequest(23, 80, o));
   EXPECT_EQ(m.HighBytes(), 0);
   std::string all;  // the words of all lines, one blank between them
-  for (int r = 1; r <= 24; ++r) {
+  for (int r = 1; r <= 23; ++r) {
     for (char c : m.Text(r, 1, 80) + " ")
       if (c != ' ' || (!all.empty() && all.back() != ' ')) all += c;
   }
-  EXPECT_NE(all.find("80 x 25 (it is 80 x 24) or press Ctrl+Q to quit"), std::string::npos) << all;
+  EXPECT_NE(all.find("80 x 24 (it is 80 x 23) or press Ctrl+Q to quit"), std::string::npos) << all;
 }
 
 }  // namespace

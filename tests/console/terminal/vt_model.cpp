@@ -1,6 +1,7 @@
 #include "vt_model.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "console/cp437.h"
 
@@ -84,6 +85,22 @@ void TerminalModel::Sgr(const std::vector<int>& p) {
   }
 }
 
+void TerminalModel::ScrollRegion(int n) {
+  ++scrolls_;
+  const int top = marginTop_, bottom = marginBottom_ ? marginBottom_ : rows_;
+  for (int step = 0; step < std::abs(n); ++step) {
+    if (n > 0) {
+      for (int r = top; r < bottom; ++r)
+        std::copy_n(grid_.begin() + r * cols_, cols_, grid_.begin() + (r - 1) * cols_);
+      std::fill_n(grid_.begin() + (bottom - 1) * cols_, cols_, ModelCell{U' ', pen_});
+    } else {
+      for (int r = bottom; r > top; --r)
+        std::copy_n(grid_.begin() + (r - 2) * cols_, cols_, grid_.begin() + (r - 1) * cols_);
+      std::fill_n(grid_.begin() + (top - 1) * cols_, cols_, ModelCell{U' ', pen_});
+    }
+  }
+}
+
 void TerminalModel::Csi(std::string_view params, char final, char marker, std::string_view inter) {
   const std::vector<int> p = Numbers(params);
   if (marker == '?' && (final == 'h' || final == 'l')) {
@@ -116,6 +133,17 @@ void TerminalModel::Csi(std::string_view params, char final, char marker, std::s
     case 'm':
       Sgr(p);
       break;
+    case 'r':  // the scroll region; the cursor goes home
+      marginTop_ = std::clamp(Arg(p, 0, 1), 1, rows_);
+      marginBottom_ = p.size() > 1 && p[1] > marginTop_ ? std::min(p[1], rows_) : 0;
+      row_ = col_ = 1;
+      break;
+    case 'S':
+      ScrollRegion(Arg(p, 0, 1));
+      break;
+    case 'T':
+      ScrollRegion(-Arg(p, 0, 1));
+      break;
     default:
       problems_.push_back("CSI " + std::string(params) + final);
   }
@@ -137,6 +165,14 @@ void TerminalModel::Feed(std::string_view bytes) {
         i += 3;
         continue;
       }
+      if (data[i + 1] == 'M') {  // reverse index
+        if (row_ == marginTop_)
+          ScrollRegion(-1);
+        else if (row_ > 1)
+          --row_;
+        i += 2;
+        continue;
+      }
       if (data[i + 1] != '[') {
         problems_.push_back("ESC " + std::string(1, data[i + 1]));
         i += 2;
@@ -156,6 +192,12 @@ void TerminalModel::Feed(std::string_view bytes) {
       i = j + 1;
     } else if (c == 0x07) {
       ++bells_;
+      ++i;
+    } else if (c == 0x0A) {  // index
+      if (row_ == (marginBottom_ ? marginBottom_ : rows_))
+        ScrollRegion(1);
+      else if (row_ < rows_)
+        ++row_;
       ++i;
     } else if (c == 0x0E || c == 0x0F) {
       shift_ = c == 0x0E ? 1 : 0;

@@ -34,6 +34,8 @@ class TerminalModel {
     return it == modes_.end() ? dflt : it->second;
   }
   int Bells() const { return bells_; }
+  // Scroll operations seen (SU, SD, index at the region's bottom, reverse index at its top).
+  int Scrolls() const { return scrolls_; }
   // Sequences or control bytes the model did not expect; empty when all went well.
   const std::vector<std::string>& Problems() const { return problems_; }
   // The glyphs of a row, columns c1..c2, as UTF-8.
@@ -52,6 +54,10 @@ class TerminalModel {
 
   int rows_, cols_;
   std::vector<ModelCell> grid_;
+  int marginTop_ = 1, marginBottom_ = 0;  // the scroll region (0: the last row)
+  int scrolls_ = 0;
+  // Moves the rows of the scroll region n up (down when negative), blanks coming in.
+  void ScrollRegion(int n);
   int row_ = 1, col_ = 1;
   console::Rendition pen_;
   std::map<int, bool> modes_;

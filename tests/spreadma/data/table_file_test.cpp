@@ -328,7 +328,7 @@ TEST(TableFile, SaveReplacesTheFileAndKeepsItsPermissions) {
   WriteFile(path, "old contents");
   ::chmod(path.c_str(), 0640);
   TableData data = TableData::Fresh(15);
-  ASSERT_TRUE(SaveTableFile(data, dir.File("B.OL")).ok());  // the existing file, in any case
+  ASSERT_TRUE(SaveTableFile(data, dir.File("b.ol")).ok());
   EXPECT_EQ(ReadFile(path), TableFileText(data));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
