@@ -15,8 +15,10 @@
 #include "spreadma/stats/combine.h"
 #include "spreadma/stats/csv_import.h"
 #include "spreadma/stats/heterogeneity.h"
+#include "spreadma/stats/more_results.h"
 #include "spreadma/stats/probability.h"
 #include "spreadma/stats/progress.h"
+#include "spreadma/study_label.h"
 #include "spreadma/table_view.h"
 
 namespace ostrelan {
@@ -190,8 +192,23 @@ void AppendResults(std::string& out, const spreadma::ResultTable& results) {
   }
 }
 
+// A study's name in the more results: its label, or "row N" when it has none.
+stats::RowNamer StudyNamer(const Input& input) {
+  return [&input](int row) { return Safe(spreadma::StudyName(input.data, row)); };
+}
+
+// The result rows of the report: the combined lines and heterogeneity, then every further
+// method's rows.
+std::vector<ResultRow> AllResultRows(const Input& input, const stats::MoreResults& more) {
+  std::vector<ResultRow> rows = ReportResultRows(input.data.results, more.heterogeneity);
+  for (const stats::ResultRow& r : stats::MoreResultRows(more, StudyNamer(input))) {
+    rows.push_back({r.statistic, r.value, r.lower, r.upper, r.df, r.p, r.k, r.note, ""});
+  }
+  return rows;
+}
+
 std::string TextReport(const std::string& name, const Input& input,
-                       const spreadma::ResultTable& results, const stats::Heterogeneity& h) {
+                       const spreadma::ResultTable& results, const stats::MoreResults& more) {
   std::string out = "Ostrelan report of " + name + "\n\n";
   AppendHeadings(out, input.data.HasLabels());
   int shown = 0;
@@ -201,7 +218,7 @@ std::string TextReport(const std::string& name, const Input& input,
   out += "\n* typed   + from means, S.D. and N or from counts   other numbers computed\n";
   out += std::to_string(shown) + (shown == 1 ? " study" : " studies") + " in a table of " +
          std::to_string(input.data.MaxRows()) + " rows\n\n";
-  for (const std::string& line : stats::HeterogeneityLines(h)) (out += line) += '\n';
+  out += stats::MoreResultsReportText(more, StudyNamer(input));
   return out;
 }
 
@@ -225,20 +242,20 @@ int Report(const std::vector<std::string>& files, Form form, std::ostream& out, 
   if (status == kExitUnusable) return status;
   stats::NullReporter quiet;
   stats::CombineStudies(input.data.values, input.data.results, quiet);
-  const stats::Heterogeneity h = stats::ComputeHeterogeneity(input.data.values);
+  const stats::MoreResults more = stats::ComputeMoreResults(input.data.values);
   std::string text;
   switch (form) {
     case Form::kText:
-      text = TextReport(Safe(files[0]), input, input.data.results, h);
+      text = TextReport(Safe(files[0]), input, input.data.results, more);
       break;
     case Form::kCsv:
       text = StudiesReportCsvText(input.data);
       break;
     case Form::kResults:
-      text = ResultsCsvText(ReportResultRows(input.data.results, h));
+      text = ResultsCsvText(AllResultRows(input, more));
       break;
     case Form::kJson:
-      text = ReportJsonText(Safe(files[0]), input.data, ReportResultRows(input.data.results, h));
+      text = ReportJsonText(Safe(files[0]), input.data, AllResultRows(input, more));
       break;
   }
   out << text;

@@ -7,7 +7,6 @@
 #include "console/screen.h"
 #include "spreadma/data/csv.h"
 #include "spreadma/stats/csv_import.h"
-#include "spreadma/stats/heterogeneity.h"
 
 namespace spreadma {
 namespace {
@@ -107,10 +106,6 @@ FileResult LoadTableOrCsv(console::Console& con, TableModel& model, const std::s
 
 FileResult SaveTableOrCsv(const TableData& data, const std::string& name) {
   return IsCsvFileName(name) ? SaveStudiesCsv(data, name) : SaveTableFile(data, name);
-}
-
-void ShowMoreResults(console::Console& con, const ValueTable& values) {
-  ShowTextBox(con, "More Results", stats::HeterogeneityLines(stats::ComputeHeterogeneity(values)));
 }
 
 void ShowTextBox(console::Console& con, const std::string& title,

@@ -1,5 +1,5 @@
-// The table's own uses of the CSV files of studies and of the more results: opening and saving
-// a table under a name ending in .csv, and the box of F6.
+// The table's own uses of the CSV files of studies: opening and saving a table under a name
+// ending in .csv, and the box that lists what an import refused.
 #pragma once
 
 #include <string>
@@ -22,11 +22,6 @@ FileResult LoadTableOrCsv(console::Console& con, TableModel& model, const std::s
 // Saves the tables to name: a CSV file of studies when the name ends in .csv, else the data
 // file; both are written safely (a temporary file renamed over the old one).
 FileResult SaveTableOrCsv(const TableData& data, const std::string& name);
-
-// The box of F6: the pooled r (fixed and random effects, 95 % CI), Q, I², τ² and the fail-safe
-// N of the studies in values, shown over the table until a key or a mouse button is pressed;
-// the screen under it is restored. An Alt key closes it and stays waiting for the menu bar.
-void ShowMoreResults(console::Console& con, const ValueTable& values);
 
 // Shows UTF-8 lines in a framed box with a title, centred over the table's study rows, until a
 // key or a mouse button is pressed; restores the screen. Lines are cut to the box's width (72).

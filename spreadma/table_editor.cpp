@@ -6,6 +6,7 @@
 
 #include "console/event.h"
 #include "dialogma/help.h"
+#include "spreadma/more_results_window.h"
 #include "spreadma/study_label.h"
 #include "spreadma/table_csv.h"
 #include "spreadma/table_ops.h"
@@ -283,7 +284,7 @@ bool TableEditor::DispatchOwnKey(int scan) {
       {scan::kF1, [](TableEditor& e) { e.Help(); }},
       {scan::kF2, [](TableEditor& e) { e.Dispatch(e.CellEdit()); }},
       {scan::kF3, [](TableEditor& e) { e.MetaAnalyze(); }},
-      {scan::kF6, [](TableEditor& e) { ShowMoreResults(e.con_, e.model_.values()); }},
+      {scan::kF6, [](TableEditor& e) { e.MoreResults(); }},
       {scan::kAltBackspace, [](TableEditor& e) { e.UndoOrRedo(false); }},
       {scan::kWheelUp, [](TableEditor& e) { e.Wheel(-kWheelRows); }},
       {scan::kWheelDown, [](TableEditor& e) { e.Wheel(kWheelRows); }},
@@ -297,6 +298,11 @@ bool TableEditor::DispatchOwnKey(int scan) {
     }
   }
   return false;
+}
+
+void TableEditor::MoreResults() {
+  const TableData& data = model_.data();
+  ShowMoreResults(con_, data.values, [&data](int row) { return StudyName(data, row); });
 }
 
 void TableEditor::Down() {

@@ -103,6 +103,8 @@ class TableEditor final : public EditorContext {
                  const stats::EntryOptions& options);
   int RunField(std::string& buffer, bool numbersOnly);
   void MetaAnalyze();
+  // F6: the window of the more results, the studies named by their labels.
+  void MoreResults();
   int InsertStatistic(int column);
   int EnterReportedResult();
   void Help();

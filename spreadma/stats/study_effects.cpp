@@ -93,15 +93,24 @@ ModelFit FitFixed(std::span<const double> z, std::span<const double> w) {
   return fit;
 }
 
+double DerSimonianLairdC(double largest, double rest, double rest_squares) {
+  return (2 * largest * rest + rest * rest - rest_squares) / (largest + rest);
+}
+
 ModelFit FitDerSimonianLaird(std::span<const double> z, std::span<const double> w) {
   const ModelFit fixed = FitFixed(z, w);
-  double sw = 0, sw2 = 0;
-  for (const double x : w) {
-    sw += x;
-    sw2 += x * x;
+  std::size_t largest = 0;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (w[i] > w[largest]) largest = i;
+  }
+  double rest = 0, rest_squares = 0;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (i == largest) continue;
+    rest += w[i];
+    rest_squares += w[i] * w[i];
   }
   const double excess = fixed.q - (fixed.k - 1);
-  const double c = sw - sw2 / sw;
+  const double c = w.empty() ? 0.0 : DerSimonianLairdC(w[largest], rest, rest_squares);
   ModelFit fit = fixed;
   fit.tau2 = excess > 0 && c > 0 ? excess / c : 0.0;
   std::vector<double> random_w(w.size());

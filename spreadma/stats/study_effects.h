@@ -74,6 +74,11 @@ ModelFit FitFixed(std::span<const double> z, std::span<const double> w);
 // k >= 1 (τ² 0 for one study).
 ModelFit FitDerSimonianLaird(std::span<const double> z, std::span<const double> w);
 
+// C = Σw - Σw²/Σw of the DerSimonian-Laird τ², from the largest weight and the sum and sum of
+// squares of the others: (2 w_max R + R² - R2) / (w_max + R), which keeps its digits when one
+// study outweighs all others.
+double DerSimonianLairdC(double largest, double rest, double rest_squares);
+
 // A pooled z and its standard error with the 95 % interval, all turned back into r.
 PooledCorrelation PooledFrom(double z, double se);
 

@@ -92,7 +92,7 @@ class CsvInTerminal(unittest.TestCase):
                      "I²                 40.6 %",
                      "τ²                 .0252",
                      "Fail-safe N        1  (Rosenthal, 1-tailed α .05, k = 3)",
-                     " Press any key "):
+                     "↑↓ PgUp PgDn Tab  P Print  Esc Close"):
             self.assertIn(line, shown)
         a.type(b" ")
         self.wait_gone(" More Results ", "the box closed")
