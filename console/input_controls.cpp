@@ -162,6 +162,8 @@ class FieldEditor {
       case scan::kDelete:
         DeleteAtCursor();
         return false;
+      case scan::kAltBackspace:  // in a field, as Backspace (the PC delivers it on its own)
+        return Backspace(exitCode);
       case scan::kHome:
         MoveCursorTo(first_);
         return false;

@@ -100,9 +100,8 @@ int TableEditor::CellEdit() {
 int TableEditor::AcceptEdit(const std::string& buffer, int exitKey, float value,
                             const stats::EntryOptions& options) {
   shared_->DataSaved = 0;
-  // Ctrl+Z or Alt+Backspace while a number is typed takes the typing back, as Escape does.
-  if (exitKey == console::key::kCtrlZ || exitKey == -console::scan::kAltBackspace)
-    exitKey = console::key::kEscape;
+  // Ctrl+Z while a number is typed takes the typing back, as Escape does.
+  if (exitKey == console::key::kCtrlZ) exitKey = console::key::kEscape;
   const int next = std::abs(exitKey);
   if (exitKey == console::key::kEscape) {
     view_.DrawEntryLine();

@@ -295,24 +295,18 @@ TEST_F(Undo, CancelledEntryIsNoStep) {
   EXPECT_EQ(shared.DataSaved, 1);
 }
 
-// Ctrl+Z or Alt+Backspace in the middle of typing a number takes the typing back, as Escape
-// does; the step before it stays the one to undo.
+// Ctrl+Z in the middle of typing a number takes the typing back, as Escape does; the step
+// before it stays the one to undo. Alt+Backspace there is the field's Backspace.
 TEST_F(Undo, UndoKeyWhileTypingCancelsTheTyping) {
   Put(Studies());
   CursorTo(1, kP);
   Keys([&] { be.Type(".2\r"); });
-  for (const bool alt : {false, true}) {
-    Keys([&] {
-      be.Type(".3");
-      if (alt) {
-        be.Ext(scan::kAltBackspace);
-      } else {
-        be.Key(kCtrlZ);
-      }
-    });
-    EXPECT_FLOAT_EQ(Value(1, kP), 0.2f);
-    EXPECT_EQ(table.Model().history().UndoCount(), 1u);
-  }
+  Keys([&] { be.Type(".3").Key(kCtrlZ); });
+  EXPECT_FLOAT_EQ(Value(1, kP), 0.2f);
+  EXPECT_EQ(table.Model().history().UndoCount(), 1u);
+  Keys([&] { be.Type(".35").Ext(scan::kAltBackspace).Type("\r"); });
+  EXPECT_FLOAT_EQ(Value(1, kP), 0.3f);
+  EXPECT_EQ(table.Model().history().UndoCount(), 2u);
 }
 
 TEST_F(Undo, F3AfterTheSaveLeavesNoWayBackToSaved) {
