@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "console/dos_files.h"
+#include "spreadma/data/csv_text_helpers.h"
 #include "spreadma/data/file_source.h"
 #include "spreadma/data/number_text.h"
 #include "spreadma/data/table_model.h"
@@ -22,30 +23,13 @@
 namespace spreadma {
 namespace {
 
+using csvtext::IsBlank;
+using csvtext::Lower;
+using csvtext::SameLetters;
+using csvtext::Trim;
+
 // ---------------------------------------------------------------------------------------------
 // Small text helpers
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string ThousandsText(int n) {
   const std::string digits = std::to_string(n);

@@ -5,32 +5,16 @@
 #include <limits>
 
 #include "spreadma/data/csv.h"
+#include "spreadma/data/csv_text_helpers.h"
 #include "spreadma/data/number_text.h"
 
 namespace spreadma {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
+using csvtext::IsBlank;
+using csvtext::Lower;
+using csvtext::SameLetters;
+using csvtext::Trim;
 
 constexpr const char* kNotANumber = "not a number";
 constexpr const char* kCommaRefusal = "not a number (the decimal point is written \".\")";

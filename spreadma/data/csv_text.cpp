@@ -1,20 +1,14 @@
 // The text fields of CSV files of studies: labels, further columns and their names, as read
 // and as written.
 #include "spreadma/data/csv.h"
+#include "spreadma/data/csv_text_helpers.h"
 #include "spreadma/data/number_text.h"
 
 namespace spreadma {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using csvtext::IsBlank;
+using csvtext::Trim;
 
 // The first characters by which a spreadsheet takes a cell for a formula.
 bool StartsFormula(char c) {

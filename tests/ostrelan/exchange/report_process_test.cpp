@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/run_program.h"
 #include "common/temp_dir.h"
 #include "spreadma/data/table_file.h"
 
@@ -36,39 +37,11 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using test_common::Outcome;
 
 // Runs the program with args in dir, standard input from /dev/null, no terminal.
 Outcome RunProgram(const Dir& dir, const std::vector<std::string>& args) {
-  const std::string out_path = dir.File(".stdout"), err_path = dir.File(".stderr");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();  // no controlling terminal
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(kProgram.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::unsetenv("TERM");  // the modes must not need a terminal
-    ::execv(kProgram.c_str(), argv.data());
-    ::_exit(127);
-  }
-  Outcome run;
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = ReadFile(out_path);
-  run.err = ReadFile(err_path);
-  return run;
+  return test_common::RunProgram(kProgram, dir.path(), args);
 }
 
 const std::string kStudies =
