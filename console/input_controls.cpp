@@ -4,6 +4,8 @@
 #include <cctype>
 #include <optional>
 
+#include "console/field_loop.h"
+
 namespace console {
 namespace {
 
@@ -266,32 +268,8 @@ void EditField(Console& con, std::string& text, int& trimmed, int& exitCode,
   con.MouseShow();
   int code = 0;
   int clickRow = row, clickCol = col;
-  while (true) {
-    const std::string key = con.InKey();
-    if (!key.empty()) {
-      if (field.HandleKey(key, code)) break;
-      continue;
-    }
-    int mcol = 0, mrow = 0, buttons = 0;
-    con.MouseReadCell(mcol, mrow, buttons);
-    if (buttons & 1) {
-      if (field.Contains(mrow, mcol)) {
-        field.MoveCursorTo(mcol);
-      } else {
-        code = exitcode::kLeftClick;
-      }
-    } else if (buttons & 2) {
-      code = exitcode::kRightClick;
-    } else if (buttons & 4) {
-      code = exitcode::kMiddleClick;
-    }
-    if (code >= exitcode::kLeftClick) {
-      clickRow = mrow;
-      clickCol = mcol;
-      break;
-    }
-    con.WaitForInput();
-  }
+  code = RunFieldLoop(
+      con, field, [&](int c) { field.MoveCursorTo(c); }, clickRow, clickCol);
   cursorCol = field.CursorCol();
   field.Finish(text, trimmed, exitAttr);
   exitCode = code;

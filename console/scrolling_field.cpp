@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/event.h"
+#include "console/field_loop.h"
 
 namespace console {
 namespace {
@@ -160,32 +161,8 @@ void EditScrollingField(Console& con, std::string& text, std::size_t maxLength, 
   field.Start(cursorIndex, s.CursorState().endLine - s.CursorState().startLine >= 4);
   con.MouseShow();
   int code = 0, clickRow = row, clickCol = col;
-  while (true) {
-    const std::string key = con.InKey();
-    if (!key.empty()) {
-      if (field.HandleKey(key, code)) break;
-      continue;
-    }
-    int mcol = 0, mrow = 0, buttons = 0;
-    con.MouseReadCell(mcol, mrow, buttons);
-    if (buttons & 1) {
-      if (field.Contains(mrow, mcol)) {
-        field.MoveCursorToCell(mcol);
-      } else {
-        code = exitcode::kLeftClick;
-      }
-    } else if (buttons & 2) {
-      code = exitcode::kRightClick;
-    } else if (buttons & 4) {
-      code = exitcode::kMiddleClick;
-    }
-    if (code >= exitcode::kLeftClick) {
-      clickRow = mrow;
-      clickCol = mcol;
-      break;
-    }
-    con.WaitForInput();
-  }
+  code = RunFieldLoop(
+      con, field, [&](int c) { field.MoveCursorToCell(c); }, clickRow, clickCol);
   text = field.Finish(options.exitAttr, cursorIndex);
   exitCode = code;
   if (code >= exitcode::kLeftClick) {
