@@ -49,11 +49,15 @@ View::View(console::Console& con, const ViewSettings& settings, int fd, int& att
 
 void View::DrawFrame(const std::string& shownName) {
   const int t = s_.top, l = s_.left, w = s_.width, r = s_.rows;
-  screen_.WriteTextAt(TitleLine(shownName, w), t, l, attribute_);
-  if (s_.onResult != nullptr) {  // the key that lists the reported results, on the top border
-    const std::string hint = " F7=Results ";
-    screen_.WriteTextAt(hint, t, l + w - static_cast<int>(hint.size()), attribute_);
+  std::string title = TitleLine(shownName, w);
+  // The key that lists the reported results, after the search's key when the name leaves room.
+  const std::string results = console::Cp437("╡ F7=Results ╞");
+  const std::size_t after_search = 2 + console::Cp437("╡ Search=F6 ╞").size();
+  const std::size_t name_start = title.size() - shownName.size() - 7;
+  if (s_.onResult != nullptr && after_search + results.size() < name_start) {
+    title.replace(after_search, results.size(), results);
   }
+  screen_.WriteTextAt(title, t, l, attribute_);
   const std::string side = console::Cp437("║"), cross = console::Cp437("╫");
   for (int i = 1; i <= r; ++i) {
     screen_.WriteTextAt(side, t + i, l, attribute_);

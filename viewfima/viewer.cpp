@@ -32,12 +32,9 @@ void TextViewer::ViewText(console::Console& con, std::string& fileName, int& wid
   screen.SaveArea(settings.top, settings.left, bottom, right, saved);
   screen.BlankArea(settings.top, settings.left, bottom, right, attribute);
 
-  // The name is opened as given (names differ by case here) and shown in capitals.
+  // The name is opened as given and shown as it is spelled on the disk (names differ by case).
   fileName = Trimmed(fileName);
-  std::string shown = console::ScreenName(console::ResolveFileName(fileName));
-  for (char& c : shown) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string shown = console::ScreenName(console::ResolveFileName(fileName));
 
   console::DosFiles& files = con.files();
   const int handle = files.FileOpen(fileName);

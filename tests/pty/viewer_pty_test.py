@@ -67,7 +67,7 @@ class ViewerPtyTest(unittest.TestCase):
                    + ESCAPES + b"\n")
         v = self.open("escapes.txt", content)
         s = v.screen
-        v.wait_for(lambda: "ESCAPES.TXT" in s.text(4, 1, 80), "the viewer's frame")
+        v.wait_for(lambda: "escapes.txt" in s.text(4, 1, 80), "the viewer's frame")
         v.wait_for(lambda: "HACKED" in self.window_row(v, 1), "the first line")
         self.assertEqual(self.window_row(v, 1).rstrip(),
                          "←[?1049l←]0;HACKED•←[31;44mred←[0m←[?25h←[2J←c←[?1002l←[H•bell◘♂♀⌂")

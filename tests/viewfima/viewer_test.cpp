@@ -21,7 +21,7 @@ TEST_F(ViewerTest, FrameTitleAndTheScreenRestoredOnEsc) {
   test_common::WriteFile("report.text", "first\n");
   script.Key("x");  // a plain character is ignored
   ViewAndStop("  report.text ");
-  EXPECT_EQ(Title(), "╔═╡ Search=F6 ╞" + Times(40, "═") + "╡ REPORT.TEXT ╞══╗");
+  EXPECT_EQ(Title(), "╔═╡ Search=F6 ╞" + Times(40, "═") + "╡ report.text ╞══╗");
   EXPECT_EQ(Bottom(), "╚═╪═" + Times(kWidth - 5, "═") + "╪═╝");
   EXPECT_EQ(RightBorder(), "╫" + Times(kRows - 2, "║") + "╫");
   EXPECT_EQ(Line(1), "first");
@@ -58,11 +58,9 @@ TEST_F(ViewerTest, TitleLayoutsByNameLength) {
     const std::string title = con.screen().Text(kTop, kLeft, kLeft + width + 1);
     ASSERT_EQ(title.size(), 73u);
     EXPECT_EQ(title.substr(2, 13) == console::Cp437("╡ Search=F6 ╞"), c.hint);
-    std::string upper = name;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    // The name ends where " ╞══╗" begins; the hint may cover its start.
-    const std::size_t nameAt = 68 - upper.size(), from = std::max<std::size_t>(nameAt, 15);
-    EXPECT_EQ(title.substr(from, 68 - from), upper.substr(from - nameAt));
+    // The name, as spelled, ends where " ╞══╗" begins; the hint may cover its start.
+    const std::size_t nameAt = 68 - name.size(), from = std::max<std::size_t>(nameAt, 15);
+    EXPECT_EQ(title.substr(from, 68 - from), name.substr(from - nameAt));
     EXPECT_EQ(title.substr(68), console::Cp437(" ╞══╗"));
     if (c.insetAt >= 0) {
       EXPECT_EQ(title[static_cast<std::size_t>(c.insetAt)], '\xB5');
