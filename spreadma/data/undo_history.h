@@ -154,6 +154,9 @@ class UndoHistory {
 
  private:
   struct Step {
+    // Declared, so that std::optional<Step> below can tell it is default-constructible before
+    // the class is complete (clang asks while the enclosing class is still being read).
+    Step() {}
     StepPlace place;
     std::uint64_t serial = 0;
     std::vector<Change> changes;
