@@ -4,7 +4,7 @@ as a test of its own (so that they run side by side).
 
 Usage: list_tests.py SCRIPT
 """
-import importlib.util
+import importlib
 import os
 import sys
 import unittest
@@ -21,9 +21,7 @@ def test_ids(suite):
 def main():
     script = os.path.abspath(sys.argv[1])
     sys.path.insert(0, os.path.dirname(script))
-    spec = importlib.util.spec_from_file_location("pty_script", script)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.import_module(os.path.splitext(os.path.basename(script))[0])
     for test_id in test_ids(unittest.defaultTestLoader.loadTestsFromModule(module)):
         print(test_id)
 
