@@ -21,28 +21,12 @@
 #include "spreadma/row_ops.h"
 #include "spreadma/table_entry.h"
 
+#include "full_table.h"
+
 namespace {
 
 using namespace spreadma;
 namespace scan = console::scan;
-
-// Every study cell holds a value of a mix of magnitudes (never 7), with a flag.
-TableData FullTable() {
-  TableData data = TableData::Fresh(kMaximumRows);
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> power(-3, 4);
-  for (int r = 1; r <= data.MaxRows(); ++r) {
-    for (int c = kP; c <= kN; ++c) {
-      data.values[r][c] = unit(rng) * std::pow(10.0f, static_cast<float>(power(rng)));
-      data.origins[r][c] = static_cast<std::int16_t>(rng() % 3);
-    }
-  }
-  for (auto& row : data.results) {
-    for (int c = kP; c <= kN; ++c) row[c] = unit(rng);
-  }
-  return data;
-}
 
 // A full table whose cells all hold the single next to 2.5 (shown 2.5): Find 2.500001 lies
 // within a millionth of every cell, so every cell's text is written and compared.

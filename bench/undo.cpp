@@ -18,25 +18,12 @@
 #include "spreadma/stats/enter_value.h"
 #include "spreadma/table_entry.h"
 
+#include "full_table.h"
+
 namespace {
 
 using namespace spreadma;
 namespace scan = console::scan;
-
-// Every study cell holds a value of a mix of magnitudes, with a flag.
-TableData FullTable() {
-  TableData data = TableData::Fresh(kMaximumRows);
-  std::mt19937 rng(1);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> power(-3, 4);
-  for (int r = 1; r <= data.MaxRows(); ++r) {
-    for (int c = kP; c <= kN; ++c) {
-      data.values[r][c] = unit(rng) * std::pow(10.0f, static_cast<float>(power(rng)));
-      data.origins[r][c] = static_cast<std::int16_t>(rng() % 3);
-    }
-  }
-  return data;
-}
 
 enum StepCase { kCell = 0, kDelete = 1, kInsert = 2, kFill = 3, kEraseColumn = 4 };
 
