@@ -1,6 +1,5 @@
 // A table of 32,767 studies whose every cell holds a value of a mix of magnitudes (never 7),
-// with a flag,
-// and whose result rows hold values too: the same table on every run (a fixed seed).
+// with a flag, and whose result rows hold values too: the same table on every run.
 #pragma once
 
 #include <cmath>
