@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "reported/reader.h"
+#include "spreadma/data/csv.h"
 #include "reported/table_cells.h"
 
 namespace ostrelan {
@@ -61,15 +62,11 @@ std::string VerdictField(const ReportedResult& r) {
   return v;
 }
 
-// A CSV field: quoted when it holds a separator, a quote or a line end.
-std::string CsvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (const char c : s) {
-    if (c == '"') q += '"';
-    q += c;
-  }
-  return q + "\"";
+// A text as the CSV files of studies write it (quoted where needed).
+std::string CsvField(std::string_view s) {
+  std::string field;
+  spreadma::AppendCsvText(field, s);
+  return field;
 }
 
 void WriteLine(const ReportedResult& r, std::ostream& out) {
