@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "console/cp437.h"
+#include "console/file_names.h"
 
 namespace plots {
 namespace {
@@ -69,16 +70,12 @@ std::string PercentText(double w) {
 
 // The screen text of a UTF-8 label: control characters as '?', the rest as the code page has it.
 std::string LabelText(const std::string& utf8, Glyphs glyphs) {
-  std::string safe;
-  for (const char c : utf8) {
-    const auto b = static_cast<unsigned char>(c);
-    safe += b < 0x20 || b == 0x7F ? '?' : c;
-  }
-  std::string pc = console::Cp437(safe);
-  for (char& c : pc) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20) c = '?';
-    if (glyphs == Glyphs::kAscii && b >= 0x80) c = console::Cp437ToAscii(b);
+  std::string pc = console::ScreenName(utf8);
+  if (glyphs == Glyphs::kAscii) {
+    for (char& c : pc) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x80) c = console::Cp437ToAscii(b);
+    }
   }
   return pc;
 }
