@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
-#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <limits>
 
+#include "spreadma/stats/method_policy.h"
 #include "spreadma/stats/tail.h"
 
 namespace reported {
@@ -14,12 +14,18 @@ namespace {
 
 constexpr double kAlpha = 0.05;
 constexpr double kLargestSingle = 3.4028234663852886e38;
+constexpr double kNoP = std::numeric_limits<double>::quiet_NaN();
+
+// Without exceptions: a p that cannot be had comes back as a non-finite number.
+using FisherF = boost::math::fisher_f_distribution<double, stats::MethodPolicy>;
+using ChiSquared = boost::math::chi_squared_distribution<double, stats::MethodPolicy>;
 
 // Two-tailed p of Student's t: the engine's tail at whole df, the t distribution elsewhere.
 double StudentTwoTailed(double t, double df) {
   t = std::fabs(t);
+  if (!(df > 0) || !std::isfinite(df)) return kNoP;
   if (df == std::floor(df) && df <= 1e9) return std::min(1.0, 2 * stats::UpperTail(t, df));
-  const boost::math::students_t dist(df);
+  const stats::StudentT dist(df);
   return std::min(1.0, 2 * boost::math::cdf(boost::math::complement(dist, t)));
 }
 
@@ -45,13 +51,15 @@ std::optional<double> PAt(Statistic s, double x, const ReportedResult& r) {
       if (!r.df) return std::nullopt;
       const double df1 = r.df1.value_or(1);
       if (df1 == 1) return StudentTwoTailed(std::sqrt(x), *r.df);
-      const boost::math::fisher_f dist(df1, *r.df);
+      if (!(df1 > 0 && *r.df > 0)) return kNoP;
+      const FisherF dist(df1, *r.df);
       return boost::math::cdf(boost::math::complement(dist, x));
     }
     case Statistic::kChi2: {
       const double df = r.df1.value_or(1);
       if (df == 1) return NormalTwoTailed(std::sqrt(x));
-      const boost::math::chi_squared dist(df);
+      if (!(df > 0)) return kNoP;
+      const ChiSquared dist(df);
       return boost::math::cdf(boost::math::complement(dist, x));
     }
     case Statistic::kZ:

@@ -153,6 +153,11 @@ const Case kCases[] = {
     {"t(28) = 2.10, p = 1.5",
      "t = 2.10 with 28 df: N = 30; reported p = 1.5: refused, p must lie between 0 and 1"},
     {"P = .03, n = 12", "p = .03 alone: N = 12: not checked"},
+    // An N too small to leave any df: no p can be computed, nothing is thrown.
+    {"t = 2.10, N = 1.10, p = .045",
+     "t = 2.10: N = 1.1; reported p = .045: not checked (N must be at least 3)"},
+    {"t = 2.10, N = 2, p = .045",
+     "t = 2.10: N = 2; reported p = .045: not checked (N must be at least 3)"},
 };
 
 TEST(ReportedReader, ReadsEachFormAndGivesItsVerdict) {
