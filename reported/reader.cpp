@@ -172,6 +172,10 @@ void Reader::State::Decode(std::string_view bytes) {
   std::size_t i = 0;
   // Finish a sequence split by the previous call.
   while (!pending_bytes.empty() && i < bytes.size()) {
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
+      pending_bytes.clear();  // cut short: skipped, and the byte is read again below
+      break;
+    }
     pending_bytes += bytes[i++];
     const auto lead = static_cast<unsigned char>(pending_bytes[0]);
     const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;

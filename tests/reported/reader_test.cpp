@@ -241,8 +241,12 @@ TEST(ReportedReader, StreamsInAnySplitWithTheSameResults) {
             ": t(28) = \xE2\x88\x92"
             "2.10, p = .045, and \xCF\x87\xC2\xB2(1, N = 120) = 4.30.\n";
   }
+  text +=
+      "z = \xE2.\xE2"
+      "5";  // sequences cut short by the next byte, up to the end of the text
   const std::vector<ReportedResult> whole = ReadResults(text);
-  ASSERT_EQ(whole.size(), 400u);
+  ASSERT_EQ(whole.size(), 401u);
+  EXPECT_EQ(whole.back().value.value, 0.5);
   for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 1000u}) {
     Reader reader;
     std::vector<ReportedResult> parts;
