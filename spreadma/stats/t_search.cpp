@@ -72,14 +72,6 @@ class Search {
   // unknown).
   float raise_limit() const { return raise_limit_; }
   float lower_limit() const { return lower_limit_; }
-  // The same limits as the bits of positive singles (0 where no positive single lies below the
-  // raise limit or every one lies above the lower limit).
-  std::uint32_t raise_limit_bits() const {
-    return raise_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(raise_limit_) : 0u;
-  }
-  std::uint32_t lower_limit_bits() const {
-    return lower_limit_ > 0.0f ? std::bit_cast<std::uint32_t>(lower_limit_) : 0u;
-  }
 
  private:
   Outcome Classify(float pm) const {
@@ -275,6 +267,8 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
   float mid = std::numeric_limits<float>::quiet_NaN();
   float next = (hi + lo) / 2;
   std::int16_t step = 0;
+  const float raise_limit = search.raise_limit();
+  const float lower_limit = search.lower_limit();
   while (step < kMaxSearchSteps) {
     if (next == mid) break;  // the interval is down to neighbouring singles
     mid = next;
@@ -287,25 +281,18 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
     // lowering, are worked out while the step is decided.
     const float up = (hi + mid) / 2;
     const float down = (mid + lo) / 2;
-    // Most steps lie clearly beside the band: decided without a branch on the outcome (the
-    // outcomes of a bisection follow no pattern a branch predictor could learn). Midpoints are
-    // positive singles, which order as their bits do.
-    const std::uint32_t m = std::bit_cast<std::uint32_t>(mid);
-    std::uint32_t raise = m < search.raise_limit_bits();
-    const std::uint32_t lower = m > search.lower_limit_bits();
-    if ((raise | lower) == 0) [[unlikely]] {
+    // Most steps lie clearly beside the band and are decided by the limits alone. The first
+    // steps of a search all lower it (the bound is far above any t a study has), so a plain
+    // branch predicts them; only the last dozen or so steps are a coin toss.
+    bool raise = mid < raise_limit;
+    if (!raise && !(mid > lower_limit)) [[unlikely]] {
       const Outcome outcome = search.Decide(mid);
       if (outcome == Outcome::kAccept) break;
       raise = outcome == Outcome::kRaise;
     }
-    const std::uint32_t raised = 0u - raise;  // all ones when the search is raised
-    auto pick = [raised](float if_raised, float if_lowered) {
-      return std::bit_cast<float>((std::bit_cast<std::uint32_t>(if_raised) & raised) |
-                                  (std::bit_cast<std::uint32_t>(if_lowered) & ~raised));
-    };
-    lo = pick(mid, lo);
-    hi = pick(hi, mid);
-    next = pick(up, down);
+    lo = raise ? mid : lo;
+    hi = raise ? hi : mid;
+    next = raise ? up : down;
   }
   return {mid, step, search.evaluations()};
 }
