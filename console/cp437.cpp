@@ -95,6 +95,49 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t cp) {
   return it->second;
 }
 
+std::optional<std::uint8_t> TypedToCp437(char32_t cp) {
+  if (const std::optional<std::uint8_t> byte = UnicodeToCp437(cp)) return byte;
+  switch (cp) {
+    case U'\u2010':  // hyphen
+    case U'\u2011':  // non-breaking hyphen
+    case U'\u2012':  // figure dash
+    case U'\u2013':  // en dash
+    case U'\u2014':  // em dash
+    case U'\u2212':  // minus sign
+    case U'\uFE63':  // small hyphen-minus
+    case U'\uFF0D':  // fullwidth hyphen-minus
+      return '-';
+    case U'\u2018':
+    case U'\u2019':
+    case U'\u201A':
+    case U'\u2032':  // prime
+      return '\'';
+    case U'\u201C':
+    case U'\u201D':
+    case U'\u201E':
+    case U'\u2033':  // double prime
+      return '"';
+    case U'\u2002':
+    case U'\u2003':
+    case U'\u2004':
+    case U'\u2005':
+    case U'\u2006':
+    case U'\u2007':
+    case U'\u2008':
+    case U'\u2009':  // thin space
+    case U'\u200A':
+    case U'\u202F':  // narrow no-break space
+      return ' ';
+    case U'\u00D7':  // multiplication sign
+      return 'x';
+    case U'\u03A7':
+    case U'\u03C7':  // chi
+      return 'X';
+    default:
+      return std::nullopt;
+  }
+}
+
 std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

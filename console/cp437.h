@@ -14,6 +14,11 @@ char32_t Cp437ToUnicode(std::uint8_t ch);
 // The code page 437 byte of a Unicode character, if it has one. Code points below 128 map to
 // themselves; the PC glyphs of codes 1-31 map back to those codes.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t cp);
+// The byte of a character typed or pasted: its code page 437 byte, or else the ASCII character
+// that stands in for a character the code page lacks but papers and word processors print (the
+// minus sign and the dashes '-', curly quotes and primes '\'' and '"', the wider and narrower
+// spaces ' ', the multiplication sign 'x', the Greek chi 'X', as in "X2").
+std::optional<std::uint8_t> TypedToCp437(char32_t cp);
 
 // The closest printable ASCII character to a code page 437 glyph (frames '+', '-', '|', '=';
 // accented letters their base letter; blocks '#'), for terminals that cannot show the glyph.

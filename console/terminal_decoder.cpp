@@ -517,19 +517,20 @@ DecodeResult InputDecoder::Control(std::string_view b) {
   return GiveKey(1, std::string(1, static_cast<char>(c)));
 }
 
-// Printable text: ASCII as it is; a UTF-8 character as its code page 437 byte. Characters the
-// code page lacks, glyphs that would stand for control codes, and broken UTF-8 are dropped.
+// Printable text: ASCII as it is; a UTF-8 character as its code page 437 byte, or else as the
+// ASCII character that stands in for it (a minus sign as '-'). Other characters the code page
+// lacks, glyphs that would stand for control codes, and broken UTF-8 are dropped.
 DecodeResult InputDecoder::Text(std::string_view b) {
   const unsigned char c = U(b[0]);
   if (c < 0x80) return c >= 0x20 && c != 0x7F ? GiveKey(1, std::string(1, b[0])) : Used(1);
   if (settings_.latin1Text) {  // one byte, its own code point (C1 controls have no key)
-    const std::optional<std::uint8_t> ch = c >= 0xA0 ? UnicodeToCp437(c) : std::nullopt;
+    const std::optional<std::uint8_t> ch = c >= 0xA0 ? TypedToCp437(c) : std::nullopt;
     return ch ? GiveKey(1, std::string(1, static_cast<char>(*ch))) : Used(1);
   }
   const Utf8Char u = DecodeUtf8(b);
   if (u.status == DecodeStatus::Partial) return Partial();
   if (u.status == DecodeStatus::NotMine) return Used(1);
-  const std::optional<std::uint8_t> ch = UnicodeToCp437(u.cp);
+  const std::optional<std::uint8_t> ch = TypedToCp437(u.cp);
   if (!ch || *ch < 0x20) return Used(u.length);
   return GiveKey(u.length, std::string(1, static_cast<char>(*ch)));
 }

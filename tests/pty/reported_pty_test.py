@@ -71,6 +71,19 @@ class ReportedResultsInTerminal(unittest.TestCase):
         a.type(b"\x1b[B\r")  # Down selects "against it"; Enter accepts
         a.wait_for(lambda: self.cells(6)[-1:] == ["40"], "the second row\n" + self.row(6))
         self.assertEqual(self.cells(6)[0], "-.015", self.row(6))
+        # As a PDF gives it: the Greek chi, thin spaces and a minus sign, each as its stand-in.
+        a.type(DOWN)
+        self.menu(ALT_S, "Reported Result")
+        a.type(b"r")
+        a.wait_for(lambda: "Type or paste the result" in a.screen.all_text(), "the dialog, third")
+        a.type(b"\x1bc")
+        a.type(PASTE_START + "χ²(1, N\u2009=\u2009120) = 4.30, p = .038 (d = \u22120.38)".encode()
+               + PASTE_END + b"\r")
+        a.wait_for(lambda: "consistent" in a.screen.all_text(), "the chi-square read")
+        self.assertIn("X² = 4.30 with 1 df: N = 120; reported p = .038,", a.screen.all_text())
+        a.type(b"\r")
+        a.wait_for(lambda: self.cells(7)[-1:] == ["120"], "the third row\n" + self.row(7))
+        self.assertEqual(self.cells(7)[5], "4.3", self.row(7))
 
     def test_the_viewers_list_enters_results_into_rows(self):
         a = self.app

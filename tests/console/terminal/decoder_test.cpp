@@ -194,6 +194,23 @@ TEST(Decoder, Utf8CharactersMapToCodePage437) {
   });
 }
 
+TEST(Decoder, PrintedSignsTheCodePageLacksComeAsTheirAsciiStandIns) {
+  CheckTable({
+      {"minus sign and en dash", "\xe2\x88\x92\xe2\x80\x93", {K("-"), K("-")}},
+      {"curly quotes", "\xe2\x80\x9c\xe2\x80\x99", {K("\""), K("'")}},
+      {"thin and narrow no-break space", "\xe2\x80\x89\xe2\x80\xaf", {K(" "), K(" ")}},
+      {"chi and the multiplication sign", "\xcf\x87\xc3\x97", {K("X"), K("x")}},
+  });
+  DecoderSettings latin1;
+  latin1.latin1Text = true;
+  CheckTable({{"multiplication sign in Latin-1", "\xd7", {K("x")}}}, latin1);
+  const auto P = [](std::string text) { return Event::Paste(std::move(text)); };
+  CheckTable({{"a paper's sentence pasted",
+               "\x1b[200~\xcf\x87\xc2\xb2(1) = 4.30, t = \xe2\x88\x92"
+               "2.10\x1b[201~",
+               {P("X\xfd(1) = 4.30, t = -2.10")}}});
+}
+
 TEST(Decoder, Latin1TextInANonUtf8Locale) {
   DecoderSettings s;
   s.latin1Text = true;
