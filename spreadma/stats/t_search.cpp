@@ -1,6 +1,7 @@
 #include "spreadma/stats/t_search.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <boost/math/special_functions/erf.hpp>
 #include <cmath>
@@ -257,6 +258,29 @@ void Search::Guide() {
   }
 }
 
+// The midpoints of a search's first steps while every step lowers it: the same for every
+// search, worked out once with the search's own arithmetic (every step at (mid + lo) / 2).
+struct LoweringSteps {
+  std::array<float, kMaxSearchSteps> mid{};
+  std::size_t count = 0;
+};
+
+const LoweringSteps& FirstLoweringSteps() {
+  static const LoweringSteps steps = [] {
+    LoweringSteps s;
+    const float lo = kLowestT;
+    float mid = std::numeric_limits<float>::quiet_NaN();
+    float next = (kHighestT + lo) / 2;
+    while (s.count < s.mid.size() && next != mid) {
+      mid = next;
+      s.mid[s.count++] = mid;
+      next = (mid + lo) / 2;
+    }
+    return s;
+  }();
+  return steps;
+}
+
 }  // namespace
 
 TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* reporter) {
@@ -269,6 +293,23 @@ TSearchResult SearchT(float pa, double n, TailForm form, bool guided, Reporter* 
   std::int16_t step = 0;
   const float raise_limit = search.raise_limit();
   const float lower_limit = search.lower_limit();
+  // The first steps, whose midpoints lie above the lower limit, all lower the search: taken
+  // from the table at once (their numbers still go to the step counter).
+  const LoweringSteps& lowering = FirstLoweringSteps();
+  std::size_t skipped = 0;
+  while (skipped + 1 < lowering.count && lowering.mid[skipped] > lower_limit) ++skipped;
+  if (skipped > 0) {
+    mid = lowering.mid[skipped - 1];
+    hi = mid;
+    next = lowering.mid[skipped];
+    step = static_cast<std::int16_t>(skipped);
+    if (reporter != nullptr) {
+      for (std::int16_t k = 1; k <= step; ++k) {
+        char buf[16];
+        reporter->WriteText(kStepRow, kStepColumn, IntegerText(k, buf), Paint::kKeep);
+      }
+    }
+  }
   while (step < kMaxSearchSteps) {
     if (next == mid) break;  // the interval is down to neighbouring singles
     mid = next;
