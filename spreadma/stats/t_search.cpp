@@ -83,7 +83,7 @@ class Search {
     return ratio > 1.0f ? Outcome::kRaise : Outcome::kLower;
   }
   bool TailThresholds(double& raise_above, double& lower_below) const;
-  void PlaceEdges(double t, double q, double slack, double raise_above, double lower_below);
+  void PlaceEdges(double t, double log_q, double slack, double log_raise, double log_lower);
   double GuideTail(double t, double& slack);
 
   float pa_;
@@ -179,6 +179,11 @@ bool Search::TailThresholds(double& raise_above, double& lower_below) const {
   return true;
 }
 
+// log(1 + d) for |d| below 1e-4, within 1e-16 of d (the next term, d^4 / 4, is below 3e-17).
+double LogOfNearOne(double d) {
+  return d * (1 - d * (0.5 - d / 3));
+}
+
 // The relative error of the tail that the edges allow for: far above that of the tail itself.
 constexpr double kTailSlack = 1e-10;
 
@@ -196,23 +201,23 @@ double Search::GuideTail(double t, double& slack) {
   return UpperTail(t, n_);
 }
 
-// Places both edges from one tail q at t (q within slack of the evaluated tail): a second-order
-// step in log q towards each threshold, the log tail's slope being -density / q and its
-// curvature known in closed form.
-void Search::PlaceEdges(double t, double q, double slack, double raise_above, double lower_below) {
-  const double hazard = std::exp(LogDensity(t, n_) - std::log(q));  // -d log q / dt
-  const double shape = -(n_ + 1) * t / (n_ + t * t);                // d log density / dt
-  const double curvature = -hazard * (hazard + shape);              // d^2 log q / dt^2
-  auto edge = [&](double threshold, double& at, double& margin) {
-    const double miss = std::log(threshold / q);  // wanted change of log q
+// Places both edges from the log of one tail q at t (q within slack of the evaluated tail) and
+// the logs of the two thresholds: a second-order step in log q towards each threshold, the log
+// tail's slope being -density / q and its curvature known in closed form.
+void Search::PlaceEdges(double t, double log_q, double slack, double log_raise, double log_lower) {
+  const double hazard = std::exp(LogDensity(t, n_) - log_q);  // -d log q / dt
+  const double shape = -(n_ + 1) * t / (n_ + t * t);          // d log density / dt
+  const double curvature = -hazard * (hazard + shape);        // d^2 log q / dt^2
+  auto edge = [&](double log_threshold, double& at, double& margin) {
+    const double miss = log_threshold - log_q;  // wanted change of log q
     const double first = -miss / hazard;
     const double step = first - 0.5 * curvature * first * first / -hazard;
     at = t + step;
     const double cubic = std::fabs(miss * miss * miss);
     margin = (slack + 10 * cubic) / hazard + 4e-16 * std::fabs(at);
   };
-  edge(raise_above, raise_edge_, raise_margin_);
-  edge(lower_below, lower_edge_, lower_margin_);
+  edge(log_raise, raise_edge_, raise_margin_);
+  edge(log_lower, lower_edge_, lower_margin_);
   edges_known_ = std::isfinite(raise_edge_) && std::isfinite(lower_edge_) &&
                  std::isfinite(raise_margin_) && std::isfinite(lower_margin_) &&
                  raise_edge_ + raise_margin_ < lower_edge_ - lower_margin_;
@@ -241,17 +246,21 @@ void Search::Guide() {
     Evaluate(kHighestT);
     return;
   }
-  const double target = std::log(static_cast<double>(pa_));
+  const double pa = pa_;
+  const double target = std::log(pa);
   for (int i = 0; i < 6; ++i) {
     double slack = 0;
     const double q = GuideTail(t, slack);
     if (!(q > 0) || !std::isfinite(q)) return;
-    const double miss = std::log(q) - target;
+    const double log_q = std::log(q);
+    const double miss = log_q - target;
     if (std::fabs(miss) < 1e-3) {
-      PlaceEdges(t, q, slack, raise_above, lower_below);
+      // The thresholds lie within about 1e-5 of pa: their logs from the series of log(1 + d).
+      PlaceEdges(t, log_q, slack, target + LogOfNearOne(raise_above / pa - 1),
+                 target + LogOfNearOne(lower_below / pa - 1));
       return;
     }
-    const double hazard = std::exp(LogDensity(t, n_) - std::log(q));
+    const double hazard = std::exp(LogDensity(t, n_) - log_q);
     if (!(hazard > 0) || !std::isfinite(hazard)) return;
     t = std::clamp(t + miss / hazard, t * 0.5, t * 2.0);
     if (!InsideBounds(t)) return;
