@@ -7,6 +7,7 @@
 // dialogs) and runs them. All texts are code page 437 bytes as the screen holds them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,13 +35,16 @@ inline constexpr char kBullet = '\x07';
 // holds the list box's items from element 1 on, all as wide as item 1.
 // atCursor: nonzero puts the box's top border on the cursor's row (turned off when the value
 // array's upper bound plus that row exceeds 23). options.style: 100 x file-name check + 10 x
-// shadow + frame style; options.attr: the box's attribute, which also picks the centre column.
+// shadow + frame style; options.attr: the box's attribute, which also picks the centre column;
+// options.longFields: above 0, input fields hold texts of up to that many characters and scroll
+// along them (otherwise a field's text is exactly as long as the field).
 // On return result is the chosen button (1..B), kDoubleClicked or kCancelled; the markup is
 // consumed (prefixes removed), values hold what was entered (restored when cancelled) and the
 // screen under the box is as before.
 struct DialogOptions {
   int style = 11;  // shadow, single frame
   int attr = console::attr::kBlackOnGrey;
+  std::size_t longFields = 0;
 };
 void RunDialog(console::Console& con, std::int16_t& result, TextArray& markup, TextArray& values,
                TextArray& items, std::int16_t& atCursor, const DialogOptions& options);

@@ -336,12 +336,13 @@ DialogRun::Outcome DialogRun::EditFocusedField() {
     int trimmed = 0, exitCode = kNoExit, row = info.row, col = info.col;
     const console::FieldOptions options{
         .numbersOnly = info.numeric, .upperCase = false, .exitAttr = d_.attr, .editAttr = d_.attr};
-    if (d_.fileNameCheck) {
-      // A file name may be far longer than the field: the field scrolls along it.
+    if (d_.fileNameCheck || d_.longFields > 0) {
+      // A file name (or a long text) may be far longer than the field: the field scrolls along it.
       if (value.size() < static_cast<std::size_t>(info.width))
         value.resize(static_cast<std::size_t>(info.width), ' ');
-      console::EditScrollingField(con_, value, console::kMaxPathLength, info.width, exitCode,
-                                  options, row, col, cursorIndex);
+      const std::size_t limit = d_.fileNameCheck ? console::kMaxPathLength : d_.longFields;
+      console::EditScrollingField(con_, value, limit, info.width, exitCode, options, row, col,
+                                  cursorIndex);
     } else {
       value.resize(static_cast<std::size_t>(info.width), ' ');
       console::EditField(con_, value, trimmed, exitCode, options, row, col, cursorCol);

@@ -118,7 +118,13 @@ void ReadBody(TextArray& markup, TextArray& values, const TextArray& items, cons
       s.height += 4;
       ++d.controls;
       ReadFieldMarkup(line, info);
-      values[static_cast<std::size_t>(i)].resize(static_cast<std::size_t>(info.width), ' ');
+      std::string& value = values[static_cast<std::size_t>(i)];
+      const auto width = static_cast<std::size_t>(info.width);
+      if (place.longFields == 0) {
+        value.resize(width, ' ');
+      } else {
+        value.resize(std::max(width, std::min(value.size(), place.longFields)), ' ');
+      }
       s.width = std::max(s.width, info.width + 4);
     } else {
       info.kind = LineKind::kText;
@@ -334,6 +340,7 @@ DialogLayout LayOutDialog(TextArray& markup, TextArray& values, const TextArray&
   d.shadow = style > 4;
   d.frameStyle = style % 10;
   d.attr = place.attr;
+  d.longFields = place.longFields;
   d.buttons = CountButtons(markup);
   d.controls = d.buttons;
   for (int n = 1; n <= d.buttons; ++n)

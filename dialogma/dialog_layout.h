@@ -46,6 +46,7 @@ struct Placement {
   int itemWidth = 0;  // the list's item width; 0 takes the length of item 1
   int lastRow =
       console::kRows;  // the last row the box and its shadow may reach (moved up to stay above)
+  std::size_t longFields = 0;  // above 0: fields hold texts up to this long and scroll
 };
 
 // The box of one dialog and everything drawn in it.
@@ -55,6 +56,7 @@ struct DialogLayout {
   bool shadow = false;
   int frameStyle = 1;
   bool fileNameCheck = false;
+  std::size_t longFields = 0;  // as in the placement
   int attr = 112;
 
   int buttons = 0;                           // B: markup lines 1..B

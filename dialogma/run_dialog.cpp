@@ -54,6 +54,7 @@ void RunDialog(console::Console& con, std::int16_t& result, TextArray& markup, T
   place.cursorRow = cursorRow;
   place.style = options.style;
   place.attr = options.attr;
+  place.longFields = options.longFields;
   place.helpColor = con.scheme().HelpColor;
   place.highlightColor = con.scheme().HighlightColor;
   result = RunDialogPlaced(con, markup, values, items, place);
@@ -255,7 +256,8 @@ void DialogRun::DrawValues() {
         if (!value.empty()) PutMark(i, value);
         break;
       case LineKind::kField:
-        PutText(info.row, info.col, value, d_.attr);
+        PutText(info.row, info.col,
+                std::string_view(value).substr(0, static_cast<std::size_t>(info.width)), d_.attr);
         break;
       case LineKind::kList:
         listSelected_ = listTop_ = 1;

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "dialogma/dialog.h"
+#include "spreadma/data/row_text.h"
 
 namespace spreadma {
 namespace {
@@ -36,7 +37,9 @@ std::int16_t RunFields(console::Console& con, const std::string& title,
   dialogma::TextArray values(markup.size()), items;
   for (std::size_t i = 0; i < texts.size(); ++i) values[first + i] = texts[i];
   std::int16_t result = 0, atCursor = 0;
-  dialogma::RunDialog(con, result, markup, values, items, atCursor, {});
+  dialogma::DialogOptions options;
+  options.longFields = kLabelLimit;  // the field scrolls along a label longer than its cells
+  dialogma::RunDialog(con, result, markup, values, items, atCursor, options);
   if (result >= 1) {
     for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = values[first + i];
   }
@@ -86,7 +89,7 @@ bool EditColumns(EditorContext& ctx, int row) {
 
 std::string LabelFieldText(std::string_view label) {
   std::string shown = console::Cp437(label);
-  if (shown.size() > static_cast<std::size_t>(kFieldWidth)) shown.resize(kFieldWidth);
+  if (shown.size() > kLabelLimit) shown.resize(kLabelLimit);
   return shown;
 }
 

@@ -1,5 +1,6 @@
 // The file dialogs' name field takes names far longer than its 25 cells: it scrolls along the
-// name, and the whole name comes back.
+// name, and the whole name comes back. A dialog asked for long fields does the same for its
+// texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,37 @@ TEST_F(LongNames, ANameOverTheSystemsLimitIsCutThereAndFaulty) {
   TextArray lines;
   EXPECT_EQ(Show("FSaveAs", lines), -1);
   EXPECT_GT(be.Bells(), 0);
+}
+
+TEST_F(LongNames, ADialogWithLongFieldsKeepsTextsLongerThanItsFields) {
+  const std::string label = "Smith, Jones and Brown (2001), Study 2b";  // 39 characters
+  const auto run = [&](TextArray& values, std::size_t longFields) {
+    TextArray markup = {"Label", "< OK >", "{10} Study"};
+    TextArray items;
+    std::int16_t result = 0, atCursor = 0;
+    dialogma::DialogOptions options;
+    options.longFields = longFields;
+    dialogma::RunDialog(con, result, markup, values, items, atCursor, options);
+    return result;
+  };
+  // The field shows the text's start; End goes to its end, where typing adds to it.
+  TextArray values = {"", "", label};
+  ASSERT_TRUE(RunsOut([&] { run(values, 200); }));
+  const int row = FindRow("│Smith, Jon│");
+  ASSERT_NE(row, 0) << "the field shows the text's first ten characters between its sides";
+  be.Ext(scan::kEnd).Type(" (2)").Key("\r");
+  values = {"", "", label};
+  EXPECT_EQ(run(values, 200), 1);
+  EXPECT_EQ(values[2], label + " (2)");
+  // Up to the limit only; without long fields the text is the field's ten characters.
+  be.Ext(scan::kEnd).Type("abc").Key("\r");
+  values = {"", "", label};
+  EXPECT_EQ(run(values, 40), 1);
+  EXPECT_EQ(values[2], label + "a");
+  be.Key("\r");
+  values = {"", "", label};
+  EXPECT_EQ(run(values, 0), 1);
+  EXPECT_EQ(values[2], "Smith, Jon");
 }
 
 }  // namespace
