@@ -179,7 +179,7 @@ bool Search::TailThresholds(double& raise_above, double& lower_below) const {
   return true;
 }
 
-// log(1 + d) for |d| below 1e-4, within 1e-16 of d (the next term, d^4 / 4, is below 3e-17).
+// log(1 + d) for |d| below 1e-4, to within 3e-17 (the first term left out is -d^4 / 4).
 double LogOfNearOne(double d) {
   return d * (1 - d * (0.5 - d / 3));
 }
