@@ -142,7 +142,7 @@ std::string Cp437(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
-    auto b = UnicodeToCp437(NextCodePoint(utf8, i));
+    auto b = TypedToCp437(NextCodePoint(utf8, i));
     out.push_back(static_cast<char>(b.value_or('?')));
   }
   return out;

@@ -24,8 +24,9 @@ std::optional<std::uint8_t> TypedToCp437(char32_t cp);
 // accented letters their base letter; blocks '#'), for terminals that cannot show the glyph.
 char Cp437ToAscii(std::uint8_t ch);
 
-// UTF-8 text to code page 437 bytes; a character without a byte becomes '?'. This is how the
-// program's own texts, written in UTF-8 source, become screen texts: Cp437("X² from Counts").
+// UTF-8 text to code page 437 bytes; a character without a byte becomes its stand-in of
+// TypedToCp437 or else '?'. This is how the program's own texts, written in UTF-8 source, become
+// screen texts (Cp437("X² from Counts")), and how a study's label or a paper's sentence is shown.
 std::string Cp437(std::string_view utf8);
 // Code page 437 bytes to UTF-8 (every byte as its glyph, controls included).
 std::string Utf8FromCp437(std::string_view cp437);

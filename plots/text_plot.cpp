@@ -8,7 +8,6 @@
 #include <numeric>
 
 #include "console/cp437.h"
-#include "console/file_names.h"
 
 namespace plots {
 namespace {
@@ -68,13 +67,16 @@ std::string PercentText(double w) {
   return text;
 }
 
-// The screen text of a UTF-8 label: control characters as '?', the rest as the code page has it.
+// The screen text of a UTF-8 label as the table shows it (the code page's bytes and their
+// stand-ins), with no control character: those, and the PC glyphs that share their codes, as '?'.
 std::string LabelText(const std::string& utf8, Glyphs glyphs) {
-  std::string pc = console::ScreenName(utf8);
-  if (glyphs == Glyphs::kAscii) {
-    for (char& c : pc) {
-      const auto b = static_cast<unsigned char>(c);
-      if (b >= 0x80) c = console::Cp437ToAscii(b);
+  std::string pc = console::Cp437(utf8);
+  for (char& c : pc) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      c = '?';
+    } else if (glyphs == Glyphs::kAscii && b >= 0x80) {
+      c = console::Cp437ToAscii(b);
     }
   }
   return pc;

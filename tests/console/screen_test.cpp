@@ -185,6 +185,7 @@ TEST(Cp437, ProgramTextsRoundTrip) {
   EXPECT_EQ(Cp437("┌─┐"), std::string("\xDA\xC4\xBF"));
   EXPECT_EQ(Utf8FromCp437(std::string("\x1E\x1F\x10\x11", 4)), "▲▼►◄");
   EXPECT_EQ(Cp437("€"), "?");
+  EXPECT_EQ(Cp437("χ²(1) = 4.30, d = −0.38 – “Smith”"), "X\xFD(1) = 4.30, d = -0.38 - \"Smith\"");
   for (int b = 1; b < 256; ++b) {
     const std::string one(1, static_cast<char>(b));
     EXPECT_EQ(Cp437(Utf8FromCp437(one)), one) << b;

@@ -117,6 +117,10 @@ TEST(TextPlots, InputsAPlotMustSurvive) {
   for (const char c : line.substr(0, 16)) EXPECT_GE(static_cast<unsigned char>(c), 0x20);
   EXPECT_EQ(line.substr(0, 7), "?]0;X?A");
   EXPECT_EQ(line[15], '\xAF') << "a long name is cut with the code page's >>";
+  // A label's characters as the table shows them: a dash the code page lacks as '-', DEL and a
+  // PC glyph that shares a control code as '?'.
+  labels[1] = "Ng \xE2\x80\x93 \x7F\xE2\x98\xBA";
+  EXPECT_EQ(plots::ForestText(e, labels, options).StudyLine(0).substr(0, 8), "Ng - ?? ");
   // 32,767 studies: every line is made on demand, each as wide as asked.
   spreadma::ValueTable many(32768, spreadma::BlankRow());
   for (std::size_t r = 1; r < many.size(); ++r) {
